@@ -4,7 +4,7 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "verify/sweep.h"
+#include "verify/sweep/sweep.h"
 
 namespace amberlode::bench {
 

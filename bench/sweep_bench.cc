@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "candidates.h"
-#include "verify/sweep.h"
+#include "verify/sweep/sweep.h"
 #include "verify/sweep_literal.h"
 
 // Every heap allocation of the program is counted, so that the peak over one sweep, less

@@ -25,11 +25,11 @@
 
 #include "candidate/number.h"
 #include "candidate/token_stream.h"
-#include "candidate/utf8.h"
+#include "base/utf8.h"
 #include "fuzz_support.h"
 #include "verify/admission.h"
-#include "verify/check.h"
-#include "verify/sweep.h"
+#include "lib/check.h"
+#include "verify/sweep/sweep.h"
 #include "verify/sweep_literal.h"
 
 namespace amberlode::fuzz {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "candidate/u128.h"
+#include "base/u128.h"
 
 // Marks a model's own loops: their comparisons are no coverage of the checker, and with
 // libFuzzer's instrumentation they would only slow each run.

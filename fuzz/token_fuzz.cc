@@ -18,7 +18,7 @@
 #include "candidate/quote.h"
 #include "candidate/token_stream.h"
 #include "candidate/unicode_tables.h"
-#include "candidate/utf8.h"
+#include "base/utf8.h"
 #include "fuzz_support.h"
 
 namespace amberlode::fuzz {

@@ -1,5 +1,5 @@
 // Decimal printing of u128 values; the standard library's to_chars does not take them.
-#include "candidate/u128.h"
+#include "base/u128.h"
 
 #include <algorithm>
 

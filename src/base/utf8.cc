@@ -1,5 +1,5 @@
 // Strict UTF-8 validation, decoding and repair.
-#include "candidate/utf8.h"
+#include "base/utf8.h"
 
 #include <cstdint>
 #include <cstring>

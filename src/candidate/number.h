@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "candidate/u128.h"
+#include "base/u128.h"
 
 namespace amberlode {
 

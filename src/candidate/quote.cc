@@ -2,7 +2,7 @@
 #include "candidate/quote.h"
 
 #include "candidate/unicode_tables.h"
-#include "candidate/utf8.h"
+#include "base/utf8.h"
 
 namespace amberlode {
 

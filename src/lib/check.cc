@@ -1,14 +1,14 @@
 // The run sequence of a check, from the first token to the sweep.
-#include "verify/check.h"
+#include "lib/check.h"
 
 #include <new>
 #include <optional>
 
 #include "candidate/number.h"
 #include "candidate/token_stream.h"
-#include "candidate/utf8.h"
+#include "base/utf8.h"
 #include "verify/admission.h"
-#include "verify/sweep.h"
+#include "verify/sweep/sweep.h"
 
 namespace amberlode {
 

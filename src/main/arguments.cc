@@ -1,7 +1,7 @@
 // Argument handling.
 #include "main/arguments.h"
 
-#include "candidate/utf8.h"
+#include "base/utf8.h"
 
 namespace amberlode {
 

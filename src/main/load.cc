@@ -1,6 +1,6 @@
 // Reading the candidate file. This is the one file of the checker that talks to the
 // file system.
-#include "candidate/load.h"
+#include "main/load.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "candidate/system_error.h"
-#include "candidate/utf8.h"
+#include "main/system_error.h"
+#include "base/utf8.h"
 
 namespace amberlode {
 

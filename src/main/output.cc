@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "candidate/system_error.h"
+#include "main/system_error.h"
 
 namespace amberlode {
 

@@ -1,7 +1,7 @@
 // System error text from the XSI strerror_r.
-#include "candidate/system_error.h"
+#include "main/system_error.h"
 
-#include "candidate/utf8.h"
+#include "base/utf8.h"
 
 // With _GNU_SOURCE (which g++ and clang++ define) <string.h> declares the GNU strerror_r
 // that returns a char*. The XSI variant, which always fills the caller's buffer, is

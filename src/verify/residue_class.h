@@ -4,7 +4,7 @@
 
 #include <amberlode/amberlode.h>
 
-#include "candidate/u128.h"
+#include "base/u128.h"
 
 namespace amberlode {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "candidate/u128.h"
+#include "base/u128.h"
 #include "verify/residue_class.h"
 
 namespace amberlode {

@@ -1,5 +1,5 @@
 // Strict UTF-8 validation, decoding, and the two repairs.
-#include "candidate/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The loader through its file-system seam: retries, read errors, memory, size hints.
-#include "candidate/load.h"
+#include "main/load.h"
 
 #include <gtest/gtest.h>
 

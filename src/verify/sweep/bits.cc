@@ -1,5 +1,5 @@
-// Periodic extension of a bitset; see sweep_bits.h.
-#include "verify/sweep_bits.h"
+// Periodic extension of a bitset; see bits.h.
+#include "verify/sweep/bits.h"
 
 namespace amberlode::sweep_bits {
 

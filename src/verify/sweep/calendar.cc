@@ -1,5 +1,5 @@
-// Filing the single-hit classes for their first blocks; see sweep_calendar.h.
-#include "verify/sweep_calendar.h"
+// Filing the single-hit classes for their first blocks; see calendar.h.
+#include "verify/sweep/calendar.h"
 
 namespace amberlode {
 

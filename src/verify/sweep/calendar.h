@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "verify/sweep_class.h"
+#include "verify/sweep/class.h"
 
 namespace amberlode {
 

@@ -1,5 +1,5 @@
-// Factorisation and divisor sums; see sweep_lattice.h.
-#include "verify/sweep_lattice.h"
+// Factorisation and divisor sums; see lattice.h.
+#include "verify/sweep/lattice.h"
 
 namespace amberlode {
 

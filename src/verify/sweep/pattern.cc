@@ -1,11 +1,11 @@
-// Building and laying periodic coverage patterns; see sweep_pattern.h.
-#include "verify/sweep_pattern.h"
+// Building and laying periodic coverage patterns; see pattern.h.
+#include "verify/sweep/pattern.h"
 
 #include <algorithm>
 #include <array>
 
-#include "verify/sweep_bits.h"
-#include "verify/sweep_probe.h"
+#include "verify/sweep/bits.h"
+#include "verify/sweep/probe.h"
 
 namespace amberlode {
 

@@ -1,9 +1,9 @@
-// Choosing the periodic patterns and the classes to test; see sweep_plan.h.
-#include "verify/sweep_plan.h"
+// Choosing the periodic patterns and the classes to test; see plan.h.
+#include "verify/sweep/plan.h"
 
 #include <algorithm>
 
-#include "verify/sweep_lattice.h"
+#include "verify/sweep/lattice.h"
 
 namespace amberlode {
 
@@ -107,7 +107,7 @@ SweepPlan plan_sweep(std::span<const ResidueClass> classes, uint32_t period,
   std::vector<SweepClass> narrow;
   narrow.reserve(classes.size());
   for (size_t j = 0; j < classes.size(); ++j) {
-    // Exact: see sweep_class.h.
+    // Exact: see class.h.
     narrow.push_back({static_cast<uint32_t>(classes[j].modulus),
                       static_cast<uint32_t>(classes[j].residue), static_cast<uint32_t>(j)});
   }

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <numeric>
 
-#include "verify/sweep_bits.h"
-#include "verify/sweep_class.h"
+#include "verify/sweep/bits.h"
+#include "verify/sweep/class.h"
 
 namespace amberlode {
 

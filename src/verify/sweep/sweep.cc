@@ -1,4 +1,4 @@
-// The checker's residue sweep: the plan of sweep_plan.h, run over the period in blocks of
+// The checker's residue sweep: the plan of plan.h, run over the period in blocks of
 // residues in increasing order. For each block the periodic patterns and then the
 // calendar's single hits build two bitsets, covered at least once and covered at least
 // twice; the first block with a residue in neither gives the smallest uncovered residue
@@ -13,16 +13,16 @@
 // plan's lists, an open flag); planning, which is over before the run begins, keeps under
 // 32 bytes per divisor and 64 bytes per class. The benchmark measures the heap peak of
 // whole sweeps.
-#include "verify/sweep.h"
+#include "verify/sweep/sweep.h"
 
 #include <algorithm>
 #include <bit>
 #include <vector>
 
-#include "verify/sweep_calendar.h"
+#include "verify/sweep/calendar.h"
 #include "verify/sweep_literal.h"
-#include "verify/sweep_plan.h"
-#include "verify/sweep_probe.h"
+#include "verify/sweep/plan.h"
+#include "verify/sweep/probe.h"
 
 namespace amberlode {
 

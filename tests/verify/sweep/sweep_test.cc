@@ -2,7 +2,7 @@
 // moduli, thousands of seeded families near the decision boundaries under plans that
 // force each path of the fast sweep, and known answers, some over periods far too long
 // for the literal sweep.
-#include "verify/sweep.h"
+#include "verify/sweep/sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "verify/sweep_literal.h"
-#include "verify/sweep_plan.h"
+#include "verify/sweep/plan.h"
 
 namespace amberlode {
 
