@@ -134,6 +134,17 @@ Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes) {
   }
 }
 
+// The limits are the command's until the split sweep lands; until then a caller's options
+// are accepted and the default limits apply.
+Verdict check_text(std::string_view bytes, const CheckOptions& /*options*/) {
+  return check_text(bytes);
+}
+
+Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes,
+                      const CheckOptions& /*options*/) {
+  return check_classes(cutoff, classes);
+}
+
 std::string verdict_line(const Verdict& verdict) {
   switch (verdict.kind) {
     case Verdict::Kind::pass:
