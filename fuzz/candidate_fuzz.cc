@@ -23,12 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8.h"
 #include "candidate/number.h"
 #include "candidate/token_stream.h"
-#include "base/utf8.h"
 #include "fuzz_support.h"
-#include "verify/admission.h"
 #include "lib/check.h"
+#include "verify/admission.h"
 #include "verify/sweep/sweep.h"
 #include "verify/sweep_literal.h"
 

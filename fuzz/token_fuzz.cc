@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "candidate/quote.h"
 #include "candidate/token_stream.h"
 #include "candidate/unicode_tables.h"
-#include "base/utf8.h"
 #include "fuzz_support.h"
 
 namespace amberlode::fuzz {

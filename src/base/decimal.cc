@@ -1,7 +1,7 @@
 // Decimal printing of u128 values; the standard library's to_chars does not take them.
-#include "base/u128.h"
-
 #include <algorithm>
+
+#include "base/u128.h"
 
 namespace amberlode {
 

@@ -1,8 +1,8 @@
 // Quoting and escaping of tokens.
 #include "candidate/quote.h"
 
-#include "candidate/unicode_tables.h"
 #include "base/utf8.h"
+#include "candidate/unicode_tables.h"
 
 namespace amberlode {
 

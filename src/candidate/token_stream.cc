@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "base/utf8.h"
 #include "candidate/quote.h"
 #include "candidate/unicode_tables.h"
-#include "base/utf8.h"
 
 namespace amberlode {
 

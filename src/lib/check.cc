@@ -4,9 +4,9 @@
 #include <new>
 #include <optional>
 
+#include "base/utf8.h"
 #include "candidate/number.h"
 #include "candidate/token_stream.h"
-#include "base/utf8.h"
 #include "verify/admission.h"
 #include "verify/sweep/sweep.h"
 

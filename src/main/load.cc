@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "main/system_error.h"
 #include "base/utf8.h"
+#include "main/system_error.h"
 
 namespace amberlode {
 

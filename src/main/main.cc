@@ -2,11 +2,11 @@
 // Exit status 0 with a PASS line, 1 with a FAIL line, 101 when no verdict was reached.
 #include <unistd.h>
 
-#include "main/load.h"
+#include "lib/check.h"
 #include "main/arguments.h"
+#include "main/load.h"
 #include "main/output.h"
 #include "main/startup.h"
-#include "lib/check.h"
 
 int main(int argc, char** argv) {
   using namespace amberlode;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "verify/sweep_literal.h"
 #include "verify/sweep/plan.h"
+#include "verify/sweep_literal.h"
 
 namespace amberlode {
 
