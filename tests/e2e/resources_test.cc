@@ -145,6 +145,51 @@ INSTANTIATE_TEST_SUITE_P(
                                "FAIL: cannot read big.txt: out of memory\n"}),
     case_name);
 
+struct DeviceCase {
+  const char* name;
+  const char* path;
+  std::optional<rlim_t> address_space;
+  std::optional<rlim_t> data;
+  std::string err;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
+
+class EndlessDevice : public ::testing::TestWithParam<DeviceCase> {};
+
+// Devices that never end. Bytes that are not UTF-8 end the read at once, with no limit
+// at all; endless NUL bytes, which are text, end at half the least limit, with the FAIL
+// line and never a signal, and the memory held stays within that limit.
+TEST_P(EndlessDevice, EndsWithTheFailLine) {
+  const DeviceCase& c = GetParam();
+  if ((c.address_space || c.data) && UNDER_ASAN) GTEST_SKIP() << NO_LIMIT_UNDER_ASAN;
+  Launch l;
+  l.argv = {"amberlode", c.path};
+  l.address_space = c.address_space;
+  l.data = c.data;
+  const Outcome got = launch(l);
+  EXPECT_EQ(got.signal, 0);
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, c.err);
+  if (!UNDER_ASAN) {
+    EXPECT_LT(got.max_rss_kib, 300 * 1024) << "KiB resident";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, EndlessDevice,
+    ::testing::Values(
+        DeviceCase{"RandomBytes", "/dev/urandom", std::nullopt, std::nullopt,
+                   "FAIL: cannot read /dev/urandom: stream did not contain valid UTF-8\n"},
+        DeviceCase{"ZerosUnderAddressSpaceLimit", "/dev/zero", 512 * MiB, std::nullopt,
+                   "FAIL: cannot read /dev/zero: out of memory\n"},
+        DeviceCase{"ZerosUnderDataLimit", "/dev/zero", std::nullopt, 512 * MiB,
+                   "FAIL: cannot read /dev/zero: out of memory\n"},
+        DeviceCase{"FullDeviceReadsAsZeros", "/dev/full", 512 * MiB, std::nullopt,
+                   "FAIL: cannot read /dev/full: out of memory\n"}),
+    case_name);
+
 // A named pipe has no size: the buffer grows as data come, and the growth is refused
 // under the limit. The writer stops when the reader is gone.
 TEST_F(UnderLimit, UnsizedStreamTooLargeToHold) {
