@@ -1,18 +1,21 @@
 // Fuzz target: the whole check of a candidate, in-process, and the residue sweeps. Each
 // input is used twice.
 //
-// As candidate text (when it is valid UTF-8, as the loader requires): check_candidate must
-// reach the verdict that the fields give when read in their fixed order (cutoff, count,
-// each class admitted in turn, no surplus token, a non-empty family, then the sweep), and
-// a PASS is confirmed by an independent marking sweep.
+// As candidate text: the verdict line of check_text must be the one that an oracle gives,
+// written apart from the checker from the rules alone: its own strict UTF-8 decoder, its
+// own tokenizer over the 25 White_Space code points, its own number parser, its own
+// admission and period in u128, and a plain marking sweep for coverage and essentiality.
+// Only the quoted form of a surplus token is the checker's own (quote_token, which
+// token_fuzz holds to its properties); which token is quoted is the oracle's.
+// check_candidate and check_classes must agree with check_text.
 //
 // As a recipe for a family: a period with many divisors, then byte pairs that choose
 // increasing divisors and residues (some filling the smallest residue still uncovered, so
 // that families often cover). Every class of a recipe must be admitted.
 //
-// Every admitted family, from either use, is checked against Admission's invariants, and
-// the fast sweep against the marking sweep and the literal sweep wherever each is
-// affordable.
+// Every family that the oracle or the recipe admits is checked against Admission's
+// invariants where Admission built it, and the fast sweep against the marking sweep and
+// the literal sweep wherever each is affordable.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -23,9 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/utf8.h"
-#include "candidate/number.h"
-#include "candidate/token_stream.h"
+#include "candidate/quote.h"
 #include "fuzz_support.h"
 #include "lib/check.h"
 #include "verify/admission.h"
@@ -34,8 +35,6 @@
 
 namespace amberlode::fuzz {
 namespace {
-
-constexpr u128 INDEX_LIMIT = u128{1} << 64;
 
 // The literal sweep costs period x k remainders; it runs only up to this much work.
 constexpr u128 LITERAL_WORK = 2000000;
@@ -89,15 +88,27 @@ UNINSTRUMENTED SweepResult marking_sweep(std::span<const ResidueClass> classes, 
   return {};
 }
 
-// Checks Admission's invariants on the family admitted so far, and compares the sweeps
-// that are affordable. With `needed`, returns the fast sweep's result in any case.
-std::optional<SweepResult> check_family(const Admission& admission, bool needed) {
+// Compares the sweeps that are affordable on an admitted family. With `needed`, returns
+// the fast sweep's result in any case.
+std::optional<SweepResult> compare_sweeps(std::span<const ResidueClass> classes, u128 period,
+                                          bool needed) {
+  if (classes.empty()) return std::nullopt;
+  const u128 k = classes.size();
+  const bool marking = period <= MARKING_PERIOD;
+  const bool literal = period * k <= LITERAL_WORK;
+  if (!needed && !marking && !literal) return std::nullopt;
+  const SweepResult fast = sweep_residues(classes, period);
+  if (marking) require(fast == marking_sweep(classes, period), "fast sweep = marking sweep");
+  if (literal) {
+    require(fast == sweep_residues_literal(classes, period), "fast sweep = literal sweep");
+  }
+  return fast;
+}
+
+// Admission's invariants on the family that it admitted.
+void check_admission(const Admission& admission) {
   const std::span<const ResidueClass> classes = admission.classes();
   const u128 period = admission.period();
-  if (classes.empty()) {
-    require(period == 1, "the period of no class is 1");
-    return std::nullopt;
-  }
   u128 lcm = 1;
   u128 previous = 1;
   for (const ResidueClass& c : classes) {
@@ -110,17 +121,7 @@ std::optional<SweepResult> check_family(const Admission& admission, bool needed)
   }
   require(lcm == period, "the period is the least common multiple", decimal_of(period));
   require(period <= SAFETY_LIMIT, "the period is within the safety limit");
-
-  const u128 k = classes.size();
-  const bool marking = period <= MARKING_PERIOD;
-  const bool literal = period * k <= LITERAL_WORK;
-  if (!needed && !marking && !literal) return std::nullopt;
-  const SweepResult fast = sweep_residues(classes, period);
-  if (marking) require(fast == marking_sweep(classes, period), "fast sweep = marking sweep");
-  if (literal) {
-    require(fast == sweep_residues_literal(classes, period), "fast sweep = literal sweep");
-  }
-  return fast;
+  require(classes.size() <= MOST_CLASSES, "no more classes than divisors above 1");
 }
 
 Verdict failing(std::string reason) {
@@ -136,10 +137,236 @@ void require_same(const Verdict& got, const Verdict& want, const char* property)
           property, got.reason);
 }
 
-// The verdict on a complete, non-empty admitted family: the sweep decides, and a PASS is
-// confirmed by marking whatever the period.
+// ---------------------------------------------------------------------------------------
+// The oracle: the verdict line of a text from the rules alone.
+
+std::string fail_line(const std::string& reason) { return "FAIL: " + reason + "\n"; }
+
+std::string pass_line_of(u128 count, u128 cutoff, u128 period) {
+  return "PASS: " + decimal_of(count) +
+         " canonical classes have distinct moduli <= " + decimal_of(cutoff) +
+         ", cover all residues modulo " + decimal_of(period) + ", and every class is essential\n";
+}
+
+// The tokens of valid text whose code points are `chars`: maximal runs of code points
+// that are not White_Space, as views into `text`.
+UNINSTRUMENTED std::vector<std::string_view> oracle_tokens(std::string_view text,
+                                                           const std::u32string& chars) {
+  std::vector<std::string_view> tokens;
+  size_t at = 0;
+  size_t start = std::string_view::npos;
+  for (const char32_t c : chars) {
+    const size_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    if (listed_white_space(c)) {
+      if (start != std::string_view::npos) tokens.push_back(text.substr(start, at - start));
+      start = std::string_view::npos;
+    } else if (start == std::string_view::npos) {
+      start = at;
+    }
+    at += length;
+  }
+  if (start != std::string_view::npos) tokens.push_back(text.substr(start));
+  return tokens;
+}
+
+// A field's value: one optional '+', then one or more ASCII digits, at most 2^128 - 1
+// (decided on the digit string, without leading zeros, against that of 2^128 - 1).
+UNINSTRUMENTED std::optional<u128> oracle_number(std::string_view token) {
+  if (!token.empty() && token[0] == '+') token.remove_prefix(1);
+  if (token.empty()) return std::nullopt;
+  for (const char c : token) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  while (token.size() > 1 && token[0] == '0') token.remove_prefix(1);
+  static constexpr std::string_view MAX = "340282366920938463463374607431768211455";
+  if (token.size() > MAX.size() || (token.size() == MAX.size() && token > MAX)) {
+    return std::nullopt;
+  }
+  u128 value = 0;
+  for (const char c : token) value = value * 10 + static_cast<unsigned>(c - '0');
+  return value;
+}
+
+constexpr u128 ORACLE_PERIOD_LIMIT = 100000000;
+constexpr u128 ORACLE_U128_MAX = ~u128{0};
+
+// What the oracle read: the verdict line and, once the count is read, the fields.
+struct Reading {
+  bool utf8 = false;
+  std::string line;
+  u128 cutoff = 0;
+  u128 count = 0;
+  std::vector<ResidueClass> admitted;  // the classes admitted, in order
+  u128 period = 1;
+  bool whole = false;  // all classes admitted and no token left
+  // A class refused by admission, and whether the tokens after it are exactly the rest
+  // of the classes, all numbers (then check_classes on all of them must refuse it too).
+  std::optional<ResidueClass> refused;
+  std::vector<ResidueClass> rest;
+  bool rest_whole = false;
+};
+
+// Coverage and essentiality of an admitted family. A hole among the first residues is
+// looked for one residue at a time against every class, within a budget; otherwise the
+// marking sweep decides, whatever the period.
+UNINSTRUMENTED std::string oracle_sweep(const Reading& r) {
+  const size_t k = r.admitted.size();
+  const u128 budget = LITERAL_WORK / k;
+  for (u128 residue = 0; residue < r.period && residue < budget; ++residue) {
+    bool covered = false;
+    for (const ResidueClass& c : r.admitted) covered = covered || residue % c.modulus == c.residue;
+    if (!covered) {
+      return fail_line("not a covering system: residue " + decimal_of(residue) +
+                       " modulo the common period " + decimal_of(r.period) + " is uncovered");
+    }
+  }
+  const SweepResult marked = marking_sweep(r.admitted, r.period);
+  switch (marked.kind) {
+    case SweepResult::Kind::uncovered:
+      return fail_line("not a covering system: residue " + decimal_of(marked.residue) +
+                       " modulo the common period " + decimal_of(r.period) + " is uncovered");
+    case SweepResult::Kind::not_essential: {
+      const ResidueClass& c = r.admitted[marked.class_index];
+      return fail_line("not minimal: removing class " + decimal_of(c.residue) + " (mod " +
+                       decimal_of(c.modulus) + ") still leaves a cover");
+    }
+    case SweepResult::Kind::covers_minimally:
+      break;
+  }
+  return pass_line_of(r.count, r.cutoff, r.period);
+}
+
+UNINSTRUMENTED Reading read_as_oracle(std::string_view text) {
+  Reading r;
+  const std::optional<std::u32string> chars = decode_strict(text);
+  if (!chars) {
+    r.line = fail_line("stream did not contain valid UTF-8");
+    return r;
+  }
+  r.utf8 = true;
+  const std::vector<std::string_view> tokens = oracle_tokens(text, *chars);
+  size_t next = 0;
+  const auto field = [&](const std::string& name) -> std::optional<u128> {
+    if (next == tokens.size()) {
+      r.line = fail_line("missing " + name);
+      return std::nullopt;
+    }
+    const std::optional<u128> value = oracle_number(tokens[next++]);
+    if (!value) r.line = fail_line(name + " is not a nonnegative integer");
+    return value;
+  };
+  const std::optional<u128> cutoff = field("cutoff x");
+  if (!cutoff) return r;
+  const std::optional<u128> count = field("number k of classes");
+  if (!count) return r;
+  if (*count > UINT64_MAX) {
+    r.line = fail_line("k does not fit in memory index type");
+    return r;
+  }
+  r.cutoff = *cutoff;
+  r.count = *count;
+  u128 previous = 1;
+  for (u128 i = 1; i <= r.count; ++i) {
+    const std::string number = decimal_of(i);
+    const std::optional<u128> n = field("modulus n_" + number);
+    if (!n) return r;
+    const std::optional<u128> a = field("residue a_" + number);
+    if (!a) return r;
+    const std::string at = "class " + number + " ";
+    u128 lcm = 0;
+    if (*n <= 1) {
+      r.line = fail_line(at + "has modulus " + decimal_of(*n) + " <= 1");
+    } else if (*n <= previous) {
+      r.line = fail_line("moduli are not strictly increasing at class " + number + ": " +
+                         decimal_of(*n) + " <= " + decimal_of(previous));
+    } else if (*n > r.cutoff) {
+      r.line =
+          fail_line(at + "has modulus " + decimal_of(*n) + " above cutoff " + decimal_of(r.cutoff));
+    } else if (*a >= *n) {
+      r.line = fail_line(at + "is not canonical: residue " + decimal_of(*a) +
+                         " is not below modulus " + decimal_of(*n));
+    } else {
+      const u128 q = r.period / binary_gcd(r.period, *n);
+      if (q > ORACLE_U128_MAX / *n) {
+        r.line = fail_line("least common multiple overflows 128-bit exact arithmetic");
+      } else if ((lcm = q * *n) > ORACLE_PERIOD_LIMIT) {
+        r.line = fail_line("exact period " + decimal_of(lcm) +
+                           " exceeds checker safety limit 100000000; this checker rejects "
+                           "rather than samples");
+      }
+    }
+    if (!r.line.empty()) {
+      r.refused = ResidueClass{*n, *a};
+      // Exact: the remaining classes have their tokens, so their count is small.
+      if (tokens.size() - next == 2 * (r.count - i)) {
+        r.rest_whole = true;
+        for (size_t t = next; t < tokens.size(); t += 2) {
+          const std::optional<u128> rn = oracle_number(tokens[t]);
+          const std::optional<u128> ra = oracle_number(tokens[t + 1]);
+          if (!rn || !ra) {
+            r.rest_whole = false;
+            break;
+          }
+          r.rest.push_back({*rn, *ra});
+        }
+      }
+      return r;
+    }
+    r.admitted.push_back({*n, *a});
+    r.period = lcm;
+    previous = *n;
+  }
+  if (next < tokens.size()) {
+    r.line = fail_line("unexpected extra token " + quote_token(tokens[next]));
+    return r;
+  }
+  if (r.count == 0) {
+    r.line = fail_line("an empty family cannot cover the integers");
+    return r;
+  }
+  r.whole = true;
+  r.line = oracle_sweep(r);
+  return r;
+}
+
+void check_as_text(std::string_view text) {
+  const Reading want = read_as_oracle(text);
+  const Verdict got = check_text(text);
+  const std::string line = verdict_line(got);
+  require(line == want.line, "check_text gives the oracle's verdict line", line + want.line);
+  if (!want.utf8) return;
+  require_same(check_candidate(text), got, "check_candidate gives the verdict of check_text");
+  if (got.kind == Verdict::Kind::pass) {
+    require(got.count == want.count && got.cutoff == want.cutoff && got.period == want.period,
+            "a PASS carries the oracle's count, cutoff and period");
+    require(pass_line(got) == line, "the PASS line", pass_line(got));
+  } else {
+    const std::optional<std::u32string> chars = decode_strict(got.reason);
+    require(chars.has_value(), "a reason is valid UTF-8");
+    for (char32_t c : *chars) {
+      require(!is_control(c) && !listed_format(c), "a reason holds no control or format character",
+              got.reason);
+    }
+  }
+  if (want.whole) {
+    compare_sweeps(want.admitted, want.period, false);
+    require_same(check_classes(want.cutoff, want.admitted), got,
+                 "check_classes gives the verdict of the same fields as text");
+  }
+  if (want.refused && want.rest_whole) {
+    std::vector<ResidueClass> classes = want.admitted;
+    classes.push_back(*want.refused);
+    classes.insert(classes.end(), want.rest.begin(), want.rest.end());
+    require_same(check_classes(want.cutoff, classes), got,
+                 "check_classes refuses the class that the text refuses");
+  }
+}
+
+// The verdict on a complete, non-empty family that Admission admitted: the sweep decides,
+// and a PASS is confirmed by marking whatever the period.
 Verdict sweep_verdict(const Admission& admission) {
-  const SweepResult swept = *check_family(admission, true);
+  check_admission(admission);
+  const SweepResult swept = *compare_sweeps(admission.classes(), admission.period(), true);
   if (swept.kind != SweepResult::Kind::covers_minimally) {
     return failing(sweep_reason(swept, admission.classes(), admission.period()));
   }
@@ -152,106 +379,6 @@ Verdict sweep_verdict(const Admission& admission) {
   v.cutoff = admission.cutoff();
   v.period = admission.period();
   return v;
-}
-
-// When a class was refused, and the rest of the text is whole classes up to the count
-// and nothing more, check_classes on all of them must refuse the same class.
-void compare_check_classes(TokenStream* tokens, u128 cutoff, uint64_t k,
-                           std::span<const ResidueClass> admitted, ResidueClass refused,
-                           const Verdict& want) {
-  std::vector<ResidueClass> classes(admitted.begin(), admitted.end());
-  classes.push_back(refused);
-  std::string err;
-  while (classes.size() < k) {
-    u128 n;
-    u128 a;
-    if (!parse_u128(tokens->next_token(), "modulus", &n, &err) ||
-        !parse_u128(tokens->next_token(), "residue", &a, &err)) {
-      return;
-    }
-    classes.push_back({n, a});
-  }
-  if (!tokens->expect_end(&err)) return;
-  require_same(check_classes(cutoff, classes), want,
-               "check_classes refuses the class that the text refuses");
-}
-
-// The verdict that the fields of `text` give, read in their fixed order. `*count` is set
-// once the count has been read and fits the index width.
-Verdict expected_verdict(std::string_view text, std::optional<uint64_t>* count) {
-  TokenStream tokens(text);
-  std::string err;
-  u128 cutoff;
-  u128 k128;
-  if (!parse_u128(tokens.next_token(), "cutoff x", &cutoff, &err) ||
-      !parse_u128(tokens.next_token(), "number k of classes", &k128, &err)) {
-    return failing(err);
-  }
-  if (k128 >= INDEX_LIMIT) return failing("k does not fit in memory index type");
-  const uint64_t k = static_cast<uint64_t>(k128);
-  *count = k;
-
-  Admission admission(cutoff);  // no reservation: here the count is only a bound
-  for (uint64_t i = 1; i <= k; ++i) {
-    const std::string number = std::to_string(i);
-    u128 n;
-    u128 a;
-    if (!parse_u128(tokens.next_token(), "modulus n_" + number, &n, &err) ||
-        !parse_u128(tokens.next_token(), "residue a_" + number, &a, &err)) {
-      check_family(admission, false);
-      return failing(err);
-    }
-    const size_t size_before = admission.classes().size();
-    const u128 period_before = admission.period();
-    if (!admission.admit_class(i, n, a, &err)) {
-      require(admission.classes().size() == size_before, "a refused class is not stored");
-      require(admission.period() == period_before, "a refused class leaves the period");
-      // The family that stands is the classes admitted before this one.
-      check_family(admission, false);
-      const Verdict refused = failing(err);
-      compare_check_classes(&tokens, cutoff, k, admission.classes(), {n, a}, refused);
-      return refused;
-    }
-  }
-  if (!tokens.expect_end(&err)) {
-    check_family(admission, false);
-    return failing(err);
-  }
-  const Verdict want =
-      k == 0 ? failing("an empty family cannot cover the integers") : sweep_verdict(admission);
-  require_same(check_classes(cutoff, admission.classes()), want,
-               "check_classes gives the verdict of the same fields as text");
-  return want;
-}
-
-void check_as_text(std::string_view text) {
-  std::optional<uint64_t> count;
-  const Verdict want = expected_verdict(text, &count);
-  // check_candidate reserves room for the count before reading a class. A count larger
-  // than the text cannot be met, and reserving it would only measure the allocator; the
-  // end-to-end resource tests cover that reservation under an address-space limit.
-  if (count && *count > text.size()) return;
-
-  const Verdict got = check_candidate(text);
-  require_same(got, want, "check_candidate gives the verdict of the fields");
-  require_same(check_text(text), want, "check_text gives the verdict of check_candidate");
-  if (got.kind == Verdict::Kind::pass) {
-    const std::string line =
-        "PASS: " + std::to_string(got.count) +
-        " canonical classes have distinct moduli <= " + decimal_of(got.cutoff) +
-        ", cover all residues modulo " + decimal_of(got.period) +
-        ", and every class is essential\n";
-    require(pass_line(got) == line, "the PASS line", pass_line(got));
-    require(verdict_line(got) == line, "the verdict line of a PASS", verdict_line(got));
-    return;
-  }
-  require(verdict_line(got) == "FAIL: " + got.reason + "\n", "the verdict line of a FAIL");
-  const std::optional<std::u32string> chars = decode_strict(got.reason);
-  require(chars.has_value(), "a reason is valid UTF-8");
-  for (char32_t c : *chars) {
-    require(!is_control(c) && !listed_format(c), "a reason holds no control or format character",
-            got.reason);
-  }
 }
 
 // Periods with many divisors, so that a few bytes choose families that may cover. The
@@ -316,12 +443,6 @@ void check_recipe(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   amberlode::fuzz::check_recipe(bytes);
-  if (amberlode::is_valid_utf8(bytes)) {
-    amberlode::fuzz::check_as_text(bytes);
-  } else {
-    amberlode::fuzz::require_same(amberlode::check_text(bytes),
-                                  amberlode::fuzz::failing("stream did not contain valid UTF-8"),
-                                  "check_text refuses bytes that are not UTF-8");
-  }
+  amberlode::fuzz::check_as_text(bytes);
   return 0;
 }

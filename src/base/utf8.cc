@@ -56,7 +56,7 @@ size_t valid_sequence_length(std::string_view bytes) {
   return complete ? n : 0;
 }
 
-bool is_valid_utf8(std::string_view bytes) {
+Utf8Prefix scan_utf8(std::string_view bytes) {
   size_t i = 0;
   const size_t size = bytes.size();
   while (i < size) {
@@ -68,16 +68,24 @@ bool is_valid_utf8(std::string_view bytes) {
       i += 8;
     }
     if (i >= size) break;
-    if (byte_at(bytes, i) < 0x80) {
+    const uint8_t lead = byte_at(bytes, i);
+    if (lead < 0x80) {
       ++i;
       continue;
     }
-    const size_t n = valid_sequence_length(bytes.substr(i));
-    if (n == 0) return false;
+    bool complete;
+    const size_t n = maximal_subpart(bytes.substr(i), &complete);
+    if (!complete) {
+      // Only a lead byte whose sequence runs into the end can still be completed.
+      const bool cut_off = i + n == size && lead >= 0xC2 && lead <= 0xF4;
+      return {i, !cut_off};
+    }
     i += n;
   }
-  return true;
+  return {size, false};
 }
+
+bool is_valid_utf8(std::string_view bytes) { return scan_utf8(bytes).valid == bytes.size(); }
 
 char32_t decode_next(std::string_view text, size_t* pos) {
   const size_t i = *pos;

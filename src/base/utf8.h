@@ -11,6 +11,16 @@ namespace amberlode {
 // Whether every byte of `bytes` belongs to a well-formed UTF-8 sequence.
 bool is_valid_utf8(std::string_view bytes);
 
+// How the bytes of a stream read so far stand. `valid` is the length of the longest
+// prefix made of whole well-formed sequences. `broken` says that the bytes after it can
+// never become well formed, whatever follows; otherwise they are the start of a sequence
+// that the end of `bytes` cut off (at most three bytes), or there are none.
+struct Utf8Prefix {
+  size_t valid = 0;
+  bool broken = false;
+};
+Utf8Prefix scan_utf8(std::string_view bytes);
+
 // Length of the well-formed sequence at the start of `bytes`, or 0 if there is none.
 size_t valid_sequence_length(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 // Class admission and the common period.
 #include "verify/admission.h"
 
+#include <algorithm>
 #include <new>
 
 namespace amberlode {
@@ -15,9 +16,9 @@ u128 gcd_u128(u128 u, u128 v) {
 }
 
 bool Admission::reserve(uint64_t count) {
-  if (count > classes_.max_size()) return false;
   try {
-    classes_.reserve(static_cast<size_t>(count));
+    // Exact: at most MOST_CLASSES, which fits any size_t.
+    classes_.reserve(static_cast<size_t>(std::min(count, MOST_CLASSES)));
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -12,12 +12,18 @@
 
 namespace amberlode {
 
+// The most classes that are ever admitted: their moduli are distinct divisors above 1 of
+// the period, which is at most SAFETY_LIMIT, and no number up to 100000000 has more than
+// 768 divisors (99459360 = 2^5 * 3^3 * 5 * 7 * 11 * 13 * 23 has that many).
+inline constexpr uint64_t MOST_CLASSES = 767;
+
 class Admission {
  public:
   explicit Admission(u128 cutoff) : cutoff_(cutoff) {}
 
-  // Reserves room for `count` classes in one step. Returns false when the room cannot be
-  // had (more than the platform can address, or memory exhausted).
+  // Reserves room for `count` classes in one step, but never for more than MOST_CLASSES:
+  // so the memory a check takes, and with it the verdict, does not depend on a count that
+  // the text cannot back. Returns false when even that room cannot be had.
   bool reserve(uint64_t count);
 
   // Tests class `number` (counting from 1) with modulus `n` and residue `a` and extends

@@ -27,8 +27,7 @@ TEST(Utf8, AcceptsWellFormedText) {
 }
 
 TEST(Utf8, RejectsIllFormedText) {
-  const std::string cases[] = {"\x80",
-                               "\xBF",
+  const std::string cases[] = {"\x80", "\xBF",
                                "\xC0\x80",  // overlong NUL
                                "\xC1\xBF",
                                "\xE0\x9F\xBF",      // overlong three-byte
@@ -36,16 +35,50 @@ TEST(Utf8, RejectsIllFormedText) {
                                "\xED\xBF\xBF",      // U+DFFF
                                "\xF0\x8F\xBF\xBF",  // overlong four-byte
                                "\xF4\x90\x80\x80",  // above U+10FFFF
-                               "\xF5\x80\x80\x80",
-                               "\xFF",
-                               "\xFE",
+                               "\xF5\x80\x80\x80", "\xFF", "\xFE",
                                "\xC3",  // truncated at the end
-                               "\xE2\x82",
-                               "\xF0\x9F\x98",
+                               "\xE2\x82", "\xF0\x9F\x98",
                                "\xC3"
-                               "A",                       // a continuation missing
+                               "A",  // a continuation missing
+                               // A lead byte where the third or fourth byte belongs.
+                               "\xE2\x82\xC3", "\xE2\x82\xF4", "\xF0\x9F\x98\xC3",
+                               "\xF0\x9F\xE2\x82",
                                "0123456789abcdef\xE9 "};  // after the ASCII fast path
   for (const std::string& s : cases) EXPECT_FALSE(is_valid_utf8(s)) << s;
+}
+
+// The prefix of a stream that is settled, and whether what follows it is settled as broken
+// or may still be completed by more bytes.
+TEST(Utf8, ScansAStreamPrefix) {
+  struct Case {
+    std::string bytes;
+    size_t valid;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"", 0, false},
+      {"12 5 \xC3\xA9", 7, false},
+      {"12\xC3", 2, false},  // cut off: the next read may complete each of these
+      {"12\xE2\x82", 2, false},
+      {"12\xF0\x9F\x98", 2, false},
+      {"\xE0", 0, false},
+      {"\xF4", 0, false},
+      {"12\x80", 2, true},  // never a sequence, whatever follows
+      {"12\xC1", 2, true},
+      {"12\xF5", 2, true},
+      {"12\xFF", 2, true},
+      {"12\xE0\x80", 2, true},  // overlong from its second byte
+      {"12\xED\xA0", 2, true},  // a surrogate from its second byte
+      {"12\xF4\x90", 2, true},  // above U+10FFFF from its second byte
+      {"12\xE2\x82\xC3", 2, true},
+      {"12\xF0\x9F\x98\xF0", 2, true},
+      {"0123456789abcdef\xFF\xC3", 16, true},  // the first break decides
+  };
+  for (const Case& c : cases) {
+    const Utf8Prefix got = scan_utf8(c.bytes);
+    EXPECT_EQ(got.valid, c.valid) << c.bytes;
+    EXPECT_EQ(got.broken, c.broken) << c.bytes;
+  }
 }
 
 TEST(Utf8, DecodesAndEncodesEveryLength) {

@@ -44,7 +44,16 @@ TEST(TokenStream, SplitsOnUnicodeWhiteSpaceOnly) {
        "e\xE3\x80\x80"
        "f",
        {"a", "b", "c", "d", "e", "f"}},
-      // Not white space: they belong to the token.
+      // Not white space: they belong to the token. U+0008 and U+000E lie just outside
+      // TAB to CR.
+      {"1\x08"
+       "2",
+       {"1\x08"
+        "2"}},
+      {"1\x0E"
+       "2",
+       {"1\x0E"
+        "2"}},
       {"1\x1F"
        "2",
        {"1\x1F"

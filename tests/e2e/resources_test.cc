@@ -1,7 +1,7 @@
-// End to end: the binary under an address-space limit (RLIMIT_AS). Room for a huge count
-// of classes, a candidate too large to hold, and the residue sweep with little memory to
-// spare: each run ends with a verdict or a report of the memory it lacked, never with a
-// signal, and never with a PASS that was not earned.
+// End to end: the binary under memory limits (RLIMIT_AS, RLIMIT_DATA). A huge count of
+// classes, a candidate too large to hold, endless devices, and the residue sweep with
+// little memory to spare: each run ends with a verdict or a report of the memory it
+// lacked, never with a signal, and never with a PASS that was not earned.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -71,39 +71,45 @@ Outcome run_limited(const std::string& content, std::optional<rlim_t> limit) {
 
 struct CountCase {
   const char* name;
-  std::string count;    // the count field as written
-  std::string printed;  // its value in the report
-  bool limited;         // run under a 1 GiB limit (else the allocator is never asked)
+  std::string content;
+  std::string err;
+  bool limited;  // run under a 1 GiB limit
 };
 
 void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class HugeCount : public ::testing::TestWithParam<CountCase> {};
 
-// The class tokens are no numbers: a run that read one would fail on it instead.
-TEST_P(HugeCount, StopsBeforeAnyClassToken) {
+// Room is reserved for at most the classes that can ever be admitted, whatever the count
+// and the memory: the text alone decides, and the first class token is read.
+TEST_P(HugeCount, FailsAsTheTextDeserves) {
   const CountCase& c = GetParam();
   if (c.limited && UNDER_ASAN) GTEST_SKIP() << NO_LIMIT_UNDER_ASAN;
-  const Outcome got =
-      run_limited("12 " + c.count + " x y\n", c.limited ? std::optional(GiB) : std::nullopt);
+  const Outcome got = run_limited(c.content, c.limited ? std::optional(GiB) : std::nullopt);
   EXPECT_EQ(got.signal, 0);
-  EXPECT_EQ(got.status, 101);
+  EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.out, "");
-  EXPECT_EQ(got.err, REPORT + "cannot reserve room for " + c.printed + " classes: out of memory\n");
+  EXPECT_EQ(got.err, "FAIL: " + c.err + "\n");
 }
+
+const std::string NOT_A_MODULUS = "modulus n_1 is not a nonnegative integer";
 
 INSTANTIATE_TEST_SUITE_P(
     Reservation, HugeCount,
     ::testing::Values(
         // 2^64 - 1, the widest count: more than any vector can hold, in any build.
-        CountCase{"WidestCount", "18446744073709551615", "18446744073709551615", false},
-        CountCase{"WidestCountUnderLimit", "18446744073709551615", "18446744073709551615", true},
+        CountCase{"WidestCount", "12 18446744073709551615 x y\n", NOT_A_MODULUS, false},
+        CountCase{"WidestCountUnderLimit", "12 18446744073709551615 x y\n", NOT_A_MODULUS, true},
         // 2^58 - 1 is the largest count a vector of 32-byte classes admits: 2^63 bytes.
-        CountCase{"LargestVectorSize", "288230376151711743", "288230376151711743", true},
-        CountCase{"TenToTheTwelve", "1000000000000", "1000000000000", true},
+        CountCase{"LargestVectorSize", "12 288230376151711743 x y\n", NOT_A_MODULUS, true},
+        CountCase{"TenToTheTwelve", "12 1000000000000 x y\n", NOT_A_MODULUS, true},
+        CountCase{"TenToTheEighteen", "12 1000000000000000000 x y\n", NOT_A_MODULUS, false},
         // 3.2 GB: an allocation the machine might well grant, but not under the limit.
-        CountCase{"BeyondTheLimitOnly", "100000000", "100000000", true},
-        CountCase{"PrintedByValue", "+000100000000", "100000000", true}),
+        CountCase{"BeyondTheLimitOnly", "12 100000000 x y\n", NOT_A_MODULUS, true},
+        // 13 bytes with k = 10^9: the count could be met by no file of that size.
+        CountCase{"ThirteenBytes", "1 1000000000\n", "missing modulus n_1", false},
+        CountCase{"ThirteenBytesUnderLimit", "1 1000000000\n", "missing modulus n_1", true},
+        CountCase{"AfterAClass", "12 +000100000000 2 0\n", "missing modulus n_2", true}),
     case_name);
 
 using UnderLimit = Limited<::testing::Test>;
@@ -143,6 +149,51 @@ INSTANTIATE_TEST_SUITE_P(
                                "FAIL: cannot read big.txt: out of memory\n"},
                       FileCase{"FarBeyondTheLimitIsRefused", off_t{1} << 40,
                                "FAIL: cannot read big.txt: out of memory\n"}),
+    case_name);
+
+struct DeviceCase {
+  const char* name;
+  const char* path;
+  std::optional<rlim_t> address_space;
+  std::optional<rlim_t> data;
+  std::string err;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
+
+class EndlessDevice : public ::testing::TestWithParam<DeviceCase> {};
+
+// Devices that never end. Bytes that are not UTF-8 end the read at once, with no limit
+// at all; endless NUL bytes, which are text, end at half the least limit, with the FAIL
+// line and never a signal, and the memory held stays within that limit.
+TEST_P(EndlessDevice, EndsWithTheFailLine) {
+  const DeviceCase& c = GetParam();
+  if ((c.address_space || c.data) && UNDER_ASAN) GTEST_SKIP() << NO_LIMIT_UNDER_ASAN;
+  Launch l;
+  l.argv = {"amberlode", c.path};
+  l.address_space = c.address_space;
+  l.data = c.data;
+  const Outcome got = launch(l);
+  EXPECT_EQ(got.signal, 0);
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, c.err);
+  if (!UNDER_ASAN) {
+    EXPECT_LT(got.max_rss_kib, 300 * 1024) << "KiB resident";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, EndlessDevice,
+    ::testing::Values(
+        DeviceCase{"RandomBytes", "/dev/urandom", std::nullopt, std::nullopt,
+                   "FAIL: cannot read /dev/urandom: stream did not contain valid UTF-8\n"},
+        DeviceCase{"ZerosUnderAddressSpaceLimit", "/dev/zero", 512 * MiB, std::nullopt,
+                   "FAIL: cannot read /dev/zero: out of memory\n"},
+        DeviceCase{"ZerosUnderDataLimit", "/dev/zero", std::nullopt, 512 * MiB,
+                   "FAIL: cannot read /dev/zero: out of memory\n"},
+        DeviceCase{"FullDeviceReadsAsZeros", "/dev/full", 512 * MiB, std::nullopt,
+                   "FAIL: cannot read /dev/full: out of memory\n"}),
     case_name);
 
 // A named pipe has no size: the buffer grows as data come, and the growth is refused

@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
               "2 5 " +
                   ERDOS,
               "cutoff x is not a nonnegative integer"),
+        // The ASCII white space is TAB to CR and the space: the bytes just outside belong
+        // to the token.
+        fails("BackspaceJoinsDigits", "12 5 " + ERDOS.substr(0, 16) + "12\x08" + "7",
+              "modulus n_5 is not a nonnegative integer"),
+        fails("ShiftOutJoinsDigits", "12 5 " + ERDOS.substr(0, 16) + "12\x0E" + "7",
+              "modulus n_5 is not a nonnegative integer"),
         fails("UnitSeparatorJoinsDigits",
               "1\x1F"
               "2 5 " +
@@ -139,6 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
                       fails("EncodedSurrogate", "\xED\xA0\x80",
                             "cannot read cand.txt: stream did not contain valid UTF-8"),
                       fails("AfterAFieldError", "4 1 1 0\xFF",
+                            "cannot read cand.txt: stream did not contain valid UTF-8"),
+                      // E3 80 80 is U+3000, white space; a lead byte as its third byte
+                      // must not pass for a continuation.
+                      fails("LeadByteAsThirdByte",
+                            "12 5 " + ERDOS.substr(0, 16) +
+                                "12\xE3\x80\xC0"
+                                "7",
+                            "cannot read cand.txt: stream did not contain valid UTF-8"),
+                      fails("LeadByteAsFourthByte", "7 0 \xF0\x9F\x98\xC0",
                             "cannot read cand.txt: stream did not contain valid UTF-8"),
                       fails("NulBytesAreText", std::string("7 0 1\0", 6),
                             R"(unexpected extra token "1\0")")),

@@ -60,6 +60,26 @@ TEST(Library, RejectsTextThatIsNotUtf8) {
   EXPECT_EQ(v.reason, "stream did not contain valid UTF-8");
 }
 
+// Room is reserved for at most the classes that can ever be admitted, so a count that the
+// text cannot back ends as the FAIL its text deserves, on every machine.
+TEST(Library, HugeCountFailsAsItsTextDeserves) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"1 1000000000\n", "missing modulus n_1"},
+      {"12 1000000000000000000 2 0", "missing modulus n_2"},
+      {"12 18446744073709551615 2 0 3 0", "missing modulus n_3"},
+      {"12 18446744073709551615 2 0 1 0", "class 2 has modulus 1 <= 1"},
+  };
+  for (const Case& c : cases) {
+    const Verdict v = check_text(c.text);
+    EXPECT_EQ(v.kind, Verdict::Kind::fail) << c.text;
+    EXPECT_EQ(v.reason, c.reason) << c.text;
+  }
+}
+
 TEST(Library, ConcurrentChecksAgree) {
   const std::vector<std::string> candidates = {"12 5 2 0 3 0 4 1 6 5 12 7", "3 2 2 0 3 0",
                                                "12 6 2 0 3 0 4 1 5 0 6 5 12 7", "7 0 a\"b\xCC\x81",

@@ -1,11 +1,16 @@
-// The loader through its file-system seam: retries, read errors, memory, size hints.
+// The loader through its file-system seam: retries, read errors, memory and its limit,
+// size hints, the early stop on bytes that are not UTF-8; and the memory limit of the
+// process through its own seam.
 #include "main/load.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,8 +24,13 @@ struct FakeFile {
   long long size = -2;           // -2: report the content's size
   int open_eintr = 0;            // open fails with EINTR this many times first
   std::vector<int> read_errors;  // errno of read calls that fail, in order, before data
+  int eintr_at_read = -1;        // the read (0-based) that fails once with EINTR
+  int error_at_end = 0;          // errno of every read at the end of the content, if any
   size_t chunk = SIZE_MAX;       // the most one read delivers
   int fail_allocation_at = -1;   // the allocation (0-based) that fails
+  uint64_t memory = UINT64_MAX;  // what memory_limit reports
+  int limit_queries = 0;
+  size_t largest_allocation = 0;
   size_t offset = 0;
   int allocations = 0;
   int opens = 0;
@@ -41,10 +51,17 @@ const FileSystem FAKE = {
     },
     [](int) { return fake.size == -2 ? static_cast<long long>(fake.content.size()) : fake.size; },
     [](int, char* buf, size_t n) -> long {
-      ++fake.reads;
+      if (fake.reads++ == fake.eintr_at_read) {
+        errno = EINTR;
+        return -1;
+      }
       if (!fake.read_errors.empty()) {
         errno = fake.read_errors.front();
         fake.read_errors.erase(fake.read_errors.begin());
+        return -1;
+      }
+      if (fake.error_at_end != 0 && fake.offset == fake.content.size()) {
+        errno = fake.error_at_end;
         return -1;
       }
       const size_t take = std::min({n, fake.chunk, fake.content.size() - fake.offset});
@@ -55,7 +72,12 @@ const FileSystem FAKE = {
     [](int) { ++fake.closes; },
     [](void* p, size_t n) -> void* {
       if (fake.allocations++ == fake.fail_allocation_at) return nullptr;
+      fake.largest_allocation = std::max(fake.largest_allocation, n);
       return std::realloc(p, n);
+    },
+    [] {
+      ++fake.limit_queries;
+      return fake.memory;
     },
 };
 
@@ -66,16 +88,37 @@ class Load : public ::testing::Test {
   CandidateText text_;
 };
 
-TEST_F(Load, RetriesInterruptedOpenAndRead) {
+struct InterruptCase {
+  const char* name;
+  long long size;     // the size hint
+  int eintr_at_read;  // the read (0-based) that is interrupted once
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
+
+class Interrupted : public Load, public ::testing::WithParamInterface<InterruptCase> {};
+
+// Every read is retried when interrupted: the first one, and the probe read made when
+// the buffer is exactly full (after the exact hint, and after a hint too small).
+TEST_P(Interrupted, RetriesOpenAndRead) {
   fake.content = "12 5 2 0";
+  fake.size = GetParam().size;
   fake.open_eintr = 2;
-  fake.read_errors = {EINTR, EINTR};
+  fake.eintr_at_read = GetParam().eintr_at_read;
   std::string err;
   ASSERT_TRUE(load(&err)) << err;
   EXPECT_EQ(text_.view(), "12 5 2 0");
   EXPECT_EQ(fake.opens, 3);
   EXPECT_EQ(fake.closes, 1);
+  EXPECT_GT(fake.reads, GetParam().eintr_at_read);
 }
+
+INSTANTIATE_TEST_SUITE_P(Load, Interrupted,
+                         ::testing::Values(InterruptCase{"FirstRead", -2, 0},
+                                           InterruptCase{"ProbeAfterExactHint", -2, 1},
+                                           InterruptCase{"ProbeAfterSmallHint", 4, 1},
+                                           InterruptCase{"ReadAfterGrowth", 4, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Load, ExactSizeHintTakesOneAllocation) {
   fake.content = std::string(300000, ' ') + "7 0";
@@ -95,6 +138,46 @@ TEST_F(Load, SizeNeverCapsTheRead) {
     std::string err;
     ASSERT_TRUE(load(&err)) << err;
     EXPECT_EQ(text_.view(), fake.content) << size;
+  }
+}
+
+// Reading stops at the first byte that can never be UTF-8, so an endless stream of such
+// bytes ends at once. A read error after it is never seen; one while a sequence is only
+// cut off at the end of a read still is.
+TEST_F(Load, StopsReadingAtTheFirstBrokenByte) {
+  struct Case {
+    std::string content;
+    size_t chunk;
+    int error_at_end;
+    int reads;  // the reads made
+    std::string err;
+  };
+  const std::string NOT_UTF8 = "cannot read cand.txt: stream did not contain valid UTF-8";
+  const std::string EIO_TEXT = "cannot read cand.txt: Input/output error (os error 5)";
+  const Case cases[] = {
+      {"\xFF" + std::string(10000, 'x'), 100, 0, 1, NOT_UTF8},
+      {"\xFF", 100, EIO, 1, NOT_UTF8},
+      {"12 5\xE9 " + std::string(10000, 'x'), 4, 0, 2, NOT_UTF8},
+      // The sequence E2 82 AC (the euro sign) split over reads is valid text.
+      {"12\xE2\x82\xAC 5", 3, 0, 4, ""},
+      {"12\xE2\x82\xAC 5", 4, 0, 3, ""},
+      // Cut off by the end of a read and then broken by the next byte.
+      {"12\xE2\x82(" + std::string(10000, 'x'), 4, 0, 2, NOT_UTF8},
+      // Cut off by a read error, or by the end of the file.
+      {"12\xE2\x82", 100, EIO, 2, EIO_TEXT},
+      {"12\xE2\x82", 100, 0, 2, NOT_UTF8},
+  };
+  for (const Case& c : cases) {
+    fake = FakeFile();
+    fake.content = c.content;
+    fake.size = -1;
+    fake.chunk = c.chunk;
+    fake.error_at_end = c.error_at_end;
+    std::string err;
+    EXPECT_EQ(load(&err), c.err.empty()) << c.content;
+    EXPECT_EQ(err, c.err) << c.content;
+    EXPECT_EQ(fake.reads, c.reads) << c.content;
+    EXPECT_EQ(fake.closes, 1);
   }
 }
 
@@ -130,6 +213,62 @@ TEST_F(Load, OutOfMemoryBeforeAnyReadForAHugeHint) {
   EXPECT_EQ(fake.reads, 0);
 }
 
+// The text never takes more than half of the memory the process can have: past that,
+// the same "out of memory" as when the allocator refuses. A small text never asks.
+TEST_F(Load, HoldsAtMostHalfTheMemoryLimit) {
+  struct Case {
+    size_t content;
+    long long size;
+    uint64_t memory;
+    bool loads;
+  };
+  const size_t MiB = size_t{1} << 20;
+  const Case cases[] = {
+      {4 * MiB, -1, 8 * MiB, true},  // exactly half, grown to it
+      {4 * MiB, -2, 8 * MiB, true},  // exactly half, by its hint
+      {4 * MiB + 1, -1, 8 * MiB, false},
+      {4 * MiB + 1, -2, 8 * MiB, false},  // refused before any read
+      {4 * MiB + 1, 10, 8 * MiB, false},
+      {3 * MiB, 0, 5 * MiB, false},  // 2.5 MiB
+      {MiB, -1, 0, true},            // within the size held without asking
+      {MiB + 1, -1, 0, false},
+  };
+  for (const Case& c : cases) {
+    fake = FakeFile();
+    fake.content = std::string(c.content, '7');
+    fake.size = c.size;
+    fake.chunk = 100000;
+    fake.memory = c.memory;
+    std::string err;
+    SCOPED_TRACE(std::to_string(c.content) + " bytes, hint " + std::to_string(c.size) +
+                 ", memory " + std::to_string(c.memory));
+    EXPECT_EQ(load(&err), c.loads);
+    EXPECT_EQ(err, c.loads ? "" : "cannot read cand.txt: out of memory");
+    EXPECT_LE(fake.largest_allocation, std::max<size_t>(c.memory / 2, MiB));
+    if (c.size == -2 && !c.loads) {
+      EXPECT_EQ(fake.reads, 0);
+    }
+    EXPECT_LE(fake.limit_queries, 1);
+    EXPECT_EQ(fake.closes, 1);
+  }
+  fake = FakeFile();
+  fake.content = "12 5 2 0";
+  std::string err;
+  ASSERT_TRUE(load(&err));
+  EXPECT_EQ(fake.limit_queries, 0);
+}
+
+// An endless stream, through the real calls, under a limit given through the seam.
+TEST_F(Load, EndlessStreamEndsAtTheLimit) {
+  FileSystem fs = posix_file_system();
+  fs.memory_limit = [] { return uint64_t{64} << 20; };
+  std::string err;
+  EXPECT_FALSE(load_candidate("/dev/zero", &text_, &err, fs));
+  EXPECT_EQ(err, "cannot read /dev/zero: out of memory");
+  EXPECT_FALSE(load_candidate("/dev/urandom", &text_, &err, fs));
+  EXPECT_EQ(err, "cannot read /dev/urandom: stream did not contain valid UTF-8");
+}
+
 TEST_F(Load, ChecksUtf8OverEveryByte) {
   fake.content = "7 0 \xE9";
   std::string err;
@@ -148,6 +287,108 @@ TEST_F(Load, ReportsOpenErrorWithSystemText) {
   std::string err;
   EXPECT_FALSE(load_candidate("no-such-file.txt", &text_, &err));
   EXPECT_EQ(err, "cannot read no-such-file.txt: No such file or directory (os error 2)");
+}
+
+TEST(TextLimit, IsHalfTheMemory) {
+  EXPECT_EQ(text_limit(0), 0u);
+  EXPECT_EQ(text_limit(1000001), 500000u);
+  EXPECT_EQ(text_limit(UINT64_MAX), SIZE_MAX / 2);
+}
+
+// A scripted system for the memory limit: rlimits, files, physical memory.
+struct FakeMemory {
+  uint64_t address_space = UINT64_MAX;
+  uint64_t data = UINT64_MAX;
+  uint64_t physical = UINT64_MAX;
+  std::map<std::string, std::string> files;
+};
+FakeMemory memory;
+
+const MemorySources FAKE_MEMORY = {
+    [](int resource) {
+      if (resource == RLIMIT_AS) return memory.address_space;
+      if (resource == RLIMIT_DATA) return memory.data;
+      return uint64_t{0};  // any other resource would be a fault
+    },
+    [](const char* path, std::string* content) {
+      const auto it = memory.files.find(path);
+      if (it == memory.files.end()) return false;
+      *content = it->second;
+      return true;
+    },
+    [] { return memory.physical; },
+};
+
+// The least of every limit, each one in turn the least; cgroup limits of the process's
+// own cgroup and of those above it, for v2 and v1, "max" and the v1 "no limit" value.
+TEST(MemoryLimit, IsTheLeastOfEveryLimit) {
+  const std::string V2 = "0::/user.slice/job.scope\n";
+  const std::string V1 = "12:pids:/a\n4:cpu,memory:/box/job\n1:name=systemd:/a\n";
+  struct Case {
+    const char* name;
+    FakeMemory system;
+    uint64_t want;
+  };
+  const Case cases[] = {
+      {"Nothing known", {}, UINT64_MAX},
+      {"Physical memory", {.physical = 16000, .files = {}}, 16000},
+      {"Address space",
+       {.address_space = 9000, .data = 9500, .physical = 16000, .files = {}},
+       9000},
+      {"Data", {.address_space = 9500, .data = 9000, .physical = 16000, .files = {}}, 9000},
+      {"Cgroup v2",
+       {.physical = 16000,
+        .files = {{"/proc/self/cgroup", V2},
+                  {"/sys/fs/cgroup/user.slice/job.scope/memory.max", "7000\n"},
+                  {"/sys/fs/cgroup/user.slice/memory.max", "max\n"}}},
+       7000},
+      {"Cgroup v2 above the process's",
+       {.physical = 16000,
+        .files = {{"/proc/self/cgroup", V2},
+                  {"/sys/fs/cgroup/user.slice/job.scope/memory.max", "max\n"},
+                  {"/sys/fs/cgroup/user.slice/memory.max", "6000\n"}}},
+       6000},
+      {"Cgroup v2 beside v1",
+       {.physical = 16000,
+        .files = {{"/proc/self/cgroup", "0::/job\n4:memory:/job\n"},
+                  {"/sys/fs/cgroup/unified/job/memory.max", "5000\n"},
+                  {"/sys/fs/cgroup/memory/job/memory.limit_in_bytes", "9223372036854771712\n"}}},
+       5000},
+      {"Cgroup v1",
+       {.physical = 16000,
+        .files = {{"/proc/self/cgroup", V1},
+                  {"/sys/fs/cgroup/memory/box/job/memory.limit_in_bytes", "9223372036854771712\n"},
+                  {"/sys/fs/cgroup/memory/box/memory.limit_in_bytes", "4000\n"}}},
+       4000},
+      {"Cgroup v1 at the root of what is shown",
+       {.physical = 16000,
+        .files = {{"/proc/self/cgroup", V1},
+                  {"/sys/fs/cgroup/memory/memory.limit_in_bytes", "3000\n"}}},
+       3000},
+      {"Cgroup files that say nothing",
+       {.physical = 16000,
+        .files = {{"/proc/self/cgroup", "garbage\n0::relative\n4:memory:/j\n0::/j"},
+                  {"/sys/fs/cgroup/j/memory.max", ""},
+                  {"/sys/fs/cgroup/memory/j/memory.limit_in_bytes", "99999999999999999999999"}}},
+       16000},
+  };
+  for (const Case& c : cases) {
+    memory = c.system;
+    EXPECT_EQ(process_memory_limit(FAKE_MEMORY), c.want) << c.name;
+  }
+}
+
+// The real sources: the limit is never above the physical memory, nor above a soft
+// address-space limit.
+TEST(MemoryLimit, RealSourcesAreBounded) {
+  const uint64_t limit = process_memory_limit();
+  const uint64_t physical = posix_memory_sources().physical_memory();
+  EXPECT_GT(physical, uint64_t{1} << 24);
+  EXPECT_LE(limit, physical);
+  EXPECT_LE(limit, posix_memory_sources().soft_limit(RLIMIT_AS));
+  std::string table;
+  EXPECT_TRUE(posix_memory_sources().read_small_file("/proc/self/cgroup", &table));
+  EXPECT_NE(table.find(':'), std::string::npos);
 }
 
 }  // namespace

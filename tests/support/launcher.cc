@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +112,10 @@ Outcome launch(const Launch& l) {
       struct rlimit rl = {*l.address_space, *l.address_space};
       if (::setrlimit(RLIMIT_AS, &rl) != 0) _exit(126);
     }
+    if (l.data) {
+      struct rlimit rl = {*l.data, *l.data};
+      if (::setrlimit(RLIMIT_DATA, &rl) != 0) _exit(126);
+    }
     if (l.unprivileged && ::geteuid() == 0) {
       // The binary is opened while still root: the build tree may lie in a directory that
       // the unprivileged user cannot search.
@@ -162,7 +167,9 @@ Outcome launch(const Launch& l) {
     }
   }
   int wstatus = 0;
-  while (::waitpid(pid, &wstatus, 0) < 0) check(errno == EINTR, "waitpid");
+  struct rusage usage = {};
+  while (::wait4(pid, &wstatus, 0, &usage) < 0) check(errno == EINTR, "wait4");
+  outcome.max_rss_kib = usage.ru_maxrss;
   // The parent's end of an idle standard input closes only now, after the child is done.
   if (pipes[0][1] >= 0) ::close(pipes[0][1]);
   if (WIFEXITED(wstatus)) outcome.status = WEXITSTATUS(wstatus);

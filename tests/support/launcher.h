@@ -31,12 +31,14 @@ struct Launch {
   Stream err = Stream::capture;
   std::optional<std::string> input;     // when set, standard input is a pipe fed with this
   std::optional<rlim_t> address_space;  // RLIMIT_AS in bytes
+  std::optional<rlim_t> data;           // RLIMIT_DATA in bytes
   bool unprivileged = false;            // drop root to an unprivileged user first
 };
 
 struct Outcome {
-  int status = -1;  // exit status, or -1 when ended by a signal
-  int signal = 0;   // the signal that ended it, if one did
+  int status = -1;       // exit status, or -1 when ended by a signal
+  int signal = 0;        // the signal that ended it, if one did
+  long max_rss_kib = 0;  // the largest resident set the child reached
   std::string out;
   std::string err;
 };

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <string>
+
 namespace amberlode {
 namespace {
 
@@ -49,6 +54,42 @@ TEST(Gcd, RemainderLoop) {
   EXPECT_EQ(gcd_u128(12, 18), 6u);
   EXPECT_EQ(gcd_u128(U128_MAX, 3), 3u);
   EXPECT_EQ(gcd_u128(u128{1} << 100, u128{1} << 64), u128{1} << 64);
+}
+
+// The largest number of divisors of any number up to `limit`: the record is held by a
+// product of the first primes with exponents that never increase, so only those are
+// tried.
+uint64_t most_divisors_up_to(uint64_t limit) {
+  static constexpr uint64_t PRIMES[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31};
+  uint64_t best = 1;
+  const auto walk = [&](auto&& self, size_t p, uint64_t value, uint64_t divisors,
+                        unsigned max_exponent) -> void {
+    best = std::max(best, divisors);
+    if (p == std::size(PRIMES)) return;
+    uint64_t v = value;
+    for (unsigned e = 1; e <= max_exponent && v <= limit / PRIMES[p]; ++e) {
+      v *= PRIMES[p];
+      self(self, p + 1, v, divisors * (e + 1), e);
+    }
+  };
+  walk(walk, 0, 1, 1, 64);
+  return best;
+}
+
+TEST(Admission, MostClassesIsTheMostDivisorsAboveOne) {
+  EXPECT_EQ(most_divisors_up_to(12), 6u);
+  EXPECT_EQ(most_divisors_up_to(73513440), 768u);  // 2^5 * 3^3 * 5 * 7 * 11 * 13 * 17
+  EXPECT_EQ(most_divisors_up_to(static_cast<uint64_t>(SAFETY_LIMIT)), MOST_CLASSES + 1);
+}
+
+// Room for a count that the text cannot back is never asked for: the largest count
+// reserves what MOST_CLASSES needs, and the classes that come are admitted.
+TEST(Admission, ReservesAtMostRoomForTheMostClasses) {
+  Admission adm(100);
+  ASSERT_TRUE(adm.reserve(UINT64_MAX));
+  std::string err;
+  ASSERT_TRUE(adm.admit_class(1, 2, 0, &err)) << err;
+  EXPECT_EQ(adm.classes().size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The README's command blocks run as shown: tools/check_readme.py runs every block that it
+# lists (and fails on one that it does not list) in a scratch copy of the tree, with the
+# tools the blocks name installed.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+. .ci/packages.sh
+ensure_packages python3 git cmake ninja-build g++ googletest libgtest-dev parallel
+
+python3 tools/check_readme.py README.md
