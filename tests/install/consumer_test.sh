@@ -41,7 +41,7 @@ cmake -S "$source/examples/library" -B "$tmp/example" -G Ninja "$@" \
   -DCMAKE_INSTALL_PREFIX="$tmp/app" >"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
 found=$(sed -n 's/^amberlode_DIR:PATH=//p' "$tmp/example/CMakeCache.txt")
 case $found in
-  "$prefix"/*) ;;
+  "$prefix"/lib*) ;;
   *) echo "find_package(amberlode) found $found, not the package in $prefix" >&2; exit 1 ;;
 esac
 cmake --build "$tmp/example" >"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
@@ -52,7 +52,7 @@ cmake --install "$tmp/example" >/dev/null
 echo "-- pkg-config: examples/library"
 pcdir=$(pkg-config --variable=pcfiledir amberlode)
 case $pcdir in
-  "$prefix"/*) ;;
+  "$prefix"/lib*) ;;
   *) echo "pkg-config found amberlode in $pcdir, not in $prefix" >&2; exit 1 ;;
 esac
 cflags=$(pkg-config --cflags amberlode)
