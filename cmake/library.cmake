@@ -13,6 +13,10 @@ include(CMakePackageConfigHelpers)
 set(AMBERLODE_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/version.h.in
                ${AMBERLODE_GENERATED_INCLUDE_DIR}/amberlode/version.h @ONLY)
+# Every target of the project may include the public header, also those that compile
+# their own copy of the core (the fuzzers' instrumented one), so the folder is on the
+# include path of this directory and those below it.
+include_directories(${AMBERLODE_GENERATED_INCLUDE_DIR})
 
 target_include_directories(amberlode_core
                            PUBLIC $<BUILD_INTERFACE:${AMBERLODE_GENERATED_INCLUDE_DIR}>)
