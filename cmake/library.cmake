@@ -2,15 +2,36 @@
 # libamberlode.so with only the public functions exported, installed with a CMake package
 # (find_package(amberlode) gives amberlode::amberlode and amberlode::amberlode_static)
 # and a pkg-config file.
+#
+# What a consumer may rely on: the header needs C++20, and both targets say so as a usage
+# requirement, so a program compiles with its compiler's default standard; the archive is
+# position-independent, so it links into a shared object (a plugin, a language extension);
+# the version macros come from project(VERSION) alone.
 include(CMakePackageConfigHelpers)
 
-set_target_properties(amberlode_core PROPERTIES OUTPUT_NAME amberlode EXPORT_NAME amberlode_static)
+# amberlode/version.h, beside the public header in the build tree and once installed.
+set(AMBERLODE_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/version.h.in
+               ${AMBERLODE_GENERATED_INCLUDE_DIR}/amberlode/version.h @ONLY)
+# Every target of the project may include the public header, also those that compile
+# their own copy of the core (the fuzzers' instrumented one), so the folder is on the
+# include path of this directory and those below it.
+include_directories(${AMBERLODE_GENERATED_INCLUDE_DIR})
+
+target_include_directories(amberlode_core
+                           PUBLIC $<BUILD_INTERFACE:${AMBERLODE_GENERATED_INCLUDE_DIR}>)
+target_compile_features(amberlode_core PUBLIC cxx_std_20)
+set_target_properties(
+  amberlode_core PROPERTIES OUTPUT_NAME amberlode EXPORT_NAME amberlode_static
+                            POSITION_INDEPENDENT_CODE ON)
 
 add_library(amberlode_shared SHARED ${AMBERLODE_CORE_SOURCES})
 target_include_directories(
   amberlode_shared PRIVATE ${PROJECT_SOURCE_DIR}/src
   PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+         $<BUILD_INTERFACE:${AMBERLODE_GENERATED_INCLUDE_DIR}>
          $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+target_compile_features(amberlode_shared PUBLIC cxx_std_20)
 target_compile_definitions(amberlode_shared PRIVATE AMBERLODE_SHARED_BUILD)
 set_target_properties(
   amberlode_shared
@@ -23,16 +44,21 @@ set_target_properties(
 add_library(amberlode::amberlode ALIAS amberlode_shared)
 add_library(amberlode::amberlode_static ALIAS amberlode_core)
 
+# The install components are the Debian packages' (cmake/packaging.cmake): the shared
+# library alone is `library`; everything a program is built with is `development`.
 install(TARGETS amberlode_core amberlode_shared
         EXPORT amberlodeTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
+                NAMELINK_COMPONENT development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/amberlode
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+                  ${AMBERLODE_GENERATED_INCLUDE_DIR}/amberlode
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 set(AMBERLODE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/amberlode)
-install(EXPORT amberlodeTargets NAMESPACE amberlode:: DESTINATION ${AMBERLODE_CMAKE_DIR})
+install(EXPORT amberlodeTargets NAMESPACE amberlode:: DESTINATION ${AMBERLODE_CMAKE_DIR}
+        COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/amberlodeConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/amberlodeConfig.cmake
                               INSTALL_DESTINATION ${AMBERLODE_CMAKE_DIR})
@@ -40,10 +66,11 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/amberlodeConfigVersion.cm
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/amberlodeConfig.cmake
               ${PROJECT_BINARY_DIR}/amberlodeConfigVersion.cmake
-        DESTINATION ${AMBERLODE_CMAKE_DIR})
+        DESTINATION ${AMBERLODE_CMAKE_DIR} COMPONENT development)
 
 # From the pkg-config folder back up to the prefix, e.g. "../.." for lib/pkgconfig.
 file(RELATIVE_PATH AMBERLODE_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/amberlode.pc.in ${PROJECT_BINARY_DIR}/amberlode.pc
                @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/amberlode.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/amberlode.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT development)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The user-facing side of the release build: the manual page is lint-clean, every example
-# candidate gets exactly its expected verdict, the install tree and the Debian package hold
-# what they should, and (as root) the package installs, works and removes cleanly.
-# Runs from the repository root after build/release has been built.
+# candidate gets exactly its expected verdict, and the install tree holds what it should.
+# (The Debian packages have their own step.) Runs from the repository root after
+# build/release has been built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -11,18 +11,12 @@ page=doc/amberlode.1
 manifest=examples/expected.tsv
 [ -x "$bin" ] || { echo "no release build at $bin" >&2; exit 1; }
 
-# Tools: mandoc and man-db for the manual page, groff for troff, file and dpkg-dev so that
-# the package's dependencies are computed as in a normal build.
+# Tools: mandoc and man-db for the manual page, groff for troff.
 . .ci/packages.sh
-ensure_packages mandoc man-db groff-base file dpkg-dev
+ensure_packages mandoc man-db groff-base
 
 tmp=$(mktemp -d)
-installed_package=no
-cleanup() {
-  if [ "$installed_package" = yes ]; then dpkg --purge amberlode >/dev/null || true; fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap 'rm -rf "$tmp"' EXIT
 
 failures=0
 fail() {
@@ -90,48 +84,8 @@ cmp -s "$page" "$tmp/prefix/share/man/man1/amberlode.1" || fail "installed manua
   check_verdict "$tmp/prefix/bin/amberlode" examples/erdos-12.txt 0 \
     "$(grep -F "examples/erdos-12.txt" "$manifest" | cut -f 3)"
 
-echo "-- Debian package"
-cpack --config build/release/CPackConfig.cmake -B "$tmp/package" >"$tmp/cpack.txt" 2>&1 ||
-  { cat "$tmp/cpack.txt"; fail "cpack failed"; }
-deb=$(find "$tmp/package" -maxdepth 1 -name 'amberlode_*.deb' | head -n 1)
-if [ -z "$deb" ]; then
-  fail "cpack made no amberlode_*.deb"
-else
-  dpkg-deb -c "$deb" >"$tmp/contents.txt"
-  for path in ./usr/bin/amberlode ./usr/share/man/man1/amberlode.1 \
-              ./usr/share/doc/amberlode/examples/erdos-12.txt; do
-    grep -q " $path\$" "$tmp/contents.txt" || fail "$(basename "$deb") lacks $path"
-  done
-  [ "$(dpkg-deb -f "$deb" Package)" = amberlode ] || fail "package name is not amberlode"
-  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
-  [ "$(dpkg-deb -f "$deb" Section)" = math ] || fail "package section is not math"
-  [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "package has no maintainer"
-
-  if [ "$(id -u)" != 0 ]; then
-    echo "not root: the package is not installed"
-  elif dpkg-query -W -f='${Status}' amberlode 2>/dev/null | grep -q "ok installed"; then
-    echo "amberlode is installed on this machine already: the package is not installed over it"
-  else
-    dpkg -i "$deb" >/dev/null
-    installed_package=yes
-    check_verdict /usr/bin/amberlode examples/erdos-24.txt 0 \
-      "$(grep -F "examples/erdos-24.txt" "$manifest" | cut -f 3)"
-    check_verdict /usr/bin/amberlode /usr/share/doc/amberlode/examples/sierpinski-64.txt 1 \
-      "FAIL: moduli are not strictly increasing at class 7: 64 <= 64"
-    if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
-      echo "dpkg leaves out manual pages on this machine: man -w not checked"
-    else
-      [ "$(man -w amberlode)" = /usr/share/man/man1/amberlode.1 ] ||
-        fail "man -w amberlode does not find the installed page"
-    fi
-    dpkg --purge amberlode >/dev/null
-    installed_package=no
-    [ ! -e /usr/bin/amberlode ] || fail "dpkg --purge amberlode left /usr/bin/amberlode"
-  fi
-fi
-
 if [ "$failures" -gt 0 ]; then
-  echo "$failures documentation and packaging checks failed" >&2
+  echo "$failures documentation checks failed" >&2
   exit 1
 fi
-echo "documentation and packaging checks passed"
+echo "documentation checks passed"

@@ -15,9 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#define AMBERLODE_VERSION_MAJOR 0
-#define AMBERLODE_VERSION_MINOR 1
-#define AMBERLODE_VERSION_PATCH 0
+// AMBERLODE_VERSION_MAJOR, _MINOR and _PATCH, and AMBERLODE_VERSION_STRING.
+#include <amberlode/version.h>
 
 #if defined(AMBERLODE_SHARED_BUILD)
 #define AMBERLODE_API __attribute__((visibility("default")))

@@ -24,7 +24,7 @@ struct PlanOptions {
   unsigned block_shift = 16;  // 6 (one word) to 16
   // All patterns together, well inside the second-level cache and, with the rest of the
   // sweep's state, within 512 KiB (see the bound in sweep.cc).
-  size_t pattern_budget = 400 * 1024;
+  size_t pattern_budget = size_t{400} * 1024;
   size_t max_patterns = 16;
   // No pattern of a longer period is taken.
   uint32_t max_pattern_period = UINT32_MAX;

@@ -44,8 +44,8 @@ inline bool reaches_single(const uint64_t* single, size_t words, uint32_t valid,
   // combs repeat every n / gcd(n, 64) words; they are laid out once for a stretch of
   // whole repeats of at least 32 words, and the block is then tested in stretches of
   // that length with no dependence from one word to the next.
-  const uint32_t repeat = modulus / std::gcd(modulus, uint32_t{64});  // 1..63
-  const size_t stretch = repeat * ((32 + repeat - 1) / repeat);       // 32..63 words
+  const uint32_t repeat = modulus / std::gcd(modulus, uint32_t{64});     // 1..63
+  const size_t stretch = size_t{repeat} * ((32 + repeat - 1) / repeat);  // 32..63 words
   std::array<uint64_t, 64> combs;
   const uint64_t comb = sweep_bits::comb(modulus);
   uint32_t shift = first;  // below modulus <= 64

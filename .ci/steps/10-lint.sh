@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Formatting and lint: every tracked C++ file is exactly as clang-format (the project's
+# .clang-format) writes it, and clang-tidy (the project's .clang-tidy) finds nothing in the
+# sources of the folders below or in the headers they include from there and from include/.
+# Uses the dev build's compilation database; configures build/dev when it is missing.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+# The folders whose sources clang-tidy checks.
+tidy_scope=(src)
+
+. .ci/packages.sh
+ensure_packages clang-format clang-tidy
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+
+echo "-- clang-format"
+git ls-files -z '*.h' '*.cc' '*.cpp' >"$tmp/format-files"
+if ! xargs -0 clang-format --dry-run --Werror <"$tmp/format-files" >"$tmp/format.txt" 2>&1; then
+  cat "$tmp/format.txt"
+  echo "FAILED: clang-format would change the files above (run clang-format -i on them)" >&2
+  failed=1
+fi
+echo "$(tr -cd '\0' <"$tmp/format-files" | wc -c) files checked"
+
+echo "-- clang-tidy"
+[ -f build/dev/compile_commands.json ] || cmake --preset dev >/dev/null
+# The generated headers are written at configure time; a build is not needed.
+git ls-files -z "${tidy_scope[@]/%//*.cc}" "${tidy_scope[@]/%//*.cpp}" >"$tmp/tidy-files"
+headers="^$PWD/($(IFS='|'; echo "${tidy_scope[*]}")|include)/"
+# clang-tidy 14 reads a configuration it cannot parse as none at all and exits 0 all the
+# same, and it exits 0 on findings: only its output tells, so any "warning:" or "error:"
+# line fails. A configuration that parses but names no check it knows is caught here.
+clang-tidy --list-checks src/lib/check.cc 2>&1 | grep -q 'readability-identifier-naming' ||
+  { echo "FAILED: .clang-tidy enables none of the project's checks" >&2; failed=1; }
+xargs -0 -P "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" -n 4 clang-tidy -p build/dev --quiet --header-filter="$headers" \
+  <"$tmp/tidy-files" >"$tmp/tidy.txt" 2>&1 || true
+if grep -qE '(warning|error):' "$tmp/tidy.txt"; then
+  grep -v ' warnings\? generated\.$' "$tmp/tidy.txt"
+  echo "FAILED: clang-tidy findings above" >&2
+  failed=1
+fi
+echo "$(tr -cd '\0' <"$tmp/tidy-files" | wc -c) files checked"
+exit "$failed"

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The Debian packages: builds them with the package preset, has lintian judge each one (no
+# error, no warning), checks what each holds, then (as root) installs them all together,
+# runs the command, builds and runs a program against the installed libamberlode-dev, and
+# purges them again, also when a check fails.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+. .ci/packages.sh
+ensure_packages cmake ninja-build g++ dpkg-dev file lintian pkg-config man-db
+
+tmp=$(mktemp -d)
+installed=no
+cleanup() {
+  if [ "$installed" = yes ]; then
+    echo "-- purge"
+    dpkg --purge "${packages[@]}" >/dev/null || true
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+echo "-- build"
+cmake --workflow --preset package >"$tmp/build.txt" 2>&1 || { cat "$tmp/build.txt"; exit 1; }
+out=build/package
+version=$(sed -n 's/^project(amberlode VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+revision=$(sed -n '1s/^amberlode ([0-9.]*-\([0-9]*\)).*/\1/p' cmake/debian/changelog)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The packages CPack was asked for: one for each install component with files in it.
+packages=(amberlode libamberlode0 libamberlode-dev)
+grep -q '^set(CPACK_COMPONENTS_ALL .*python' "$out/CPackConfig.cmake" &&
+  packages+=(python3-amberlode)
+debs=()
+for p in "${packages[@]}"; do
+  deb=$out/${p}_${version}-${revision}_${arch}.deb
+  if [ -f "$deb" ]; then debs+=("$deb"); else fail "no $deb"; fi
+done
+[ "$failures" = 0 ] || exit 1
+
+echo "-- lintian"
+lintian "${debs[@]}" >"$tmp/lintian.txt" 2>&1 || true
+grep -v '^running with root privileges' "$tmp/lintian.txt" || true
+grep -q '^[EW]: ' "$tmp/lintian.txt" && fail "lintian reports errors or warnings"
+
+echo "-- contents"
+has() { # has PACKAGE PATH...: the package holds every PATH
+  local p=$1 path
+  shift
+  dpkg-deb -c "$out/${p}_${version}-${revision}_${arch}.deb" | awk '{ print $6 }' >"$tmp/list"
+  for path in "$@"; do grep -qxF "./$path" "$tmp/list" || fail "$p lacks /$path"; done
+}
+lib=usr/lib/$multiarch
+has amberlode usr/bin/amberlode usr/share/man/man1/amberlode.1.gz \
+  usr/share/doc/amberlode/README.md usr/share/doc/amberlode/examples/erdos-12.txt
+has libamberlode0 "$lib/libamberlode.so.0"
+has libamberlode-dev usr/include/amberlode/amberlode.h usr/include/amberlode/version.h \
+  "$lib/libamberlode.a" "$lib/libamberlode.so" "$lib/cmake/amberlode/amberlodeConfig.cmake" \
+  "$lib/pkgconfig/amberlode.pc"
+for p in "${packages[@]}"; do
+  deb=$out/${p}_${version}-${revision}_${arch}.deb
+  has "$p" "usr/share/doc/$p/copyright" "usr/share/doc/$p/changelog.Debian.gz"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version-$revision" ] || fail "$p: version is not $version-$revision"
+  dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -E '^\./usr/share/man/.*\.[0-9]$' &&
+    fail "$p holds an uncompressed manual page"
+  dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -E '^\./usr/lib/lib' && fail "$p uses /usr/lib, not $lib"
+done
+dpkg-deb -e "$out/libamberlode0_${version}-${revision}_${arch}.deb" "$tmp/control"
+[ "$(cat "$tmp/control/shlibs")" = "libamberlode 0 libamberlode0 (>= $version)" ] ||
+  fail "libamberlode0 shlibs: $(cat "$tmp/control/shlibs")"
+grep -qx 'activate-noawait ldconfig' "$tmp/control/triggers" || fail "libamberlode0 has no ldconfig trigger"
+[ ! -e "$tmp/control/postinst" ] && [ ! -e "$tmp/control/postrm" ] ||
+  fail "libamberlode0 has maintainer scripts"
+[ "$(dpkg-deb -f "$out/libamberlode-dev_${version}-${revision}_${arch}.deb" Depends)" = \
+  "libamberlode0 (= $version-$revision)" ] || fail "libamberlode-dev does not depend on exactly this libamberlode0"
+
+if [ "$(id -u)" != 0 ]; then
+  echo "not root: the packages are not installed"
+else
+  echo "-- install"
+  for p in "${packages[@]}"; do
+    if dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -qv '^un'; then
+      fail "$p is on this machine already; purge it (dpkg --purge $p) and run again"
+    fi
+  done
+  [ "$failures" = 0 ] || exit 1
+  installed=yes
+  dpkg -i "${debs[@]}" >/dev/null
+
+  [ "$(command -v amberlode)" = /usr/bin/amberlode ] ||
+    fail "amberlode runs as $(command -v amberlode), not /usr/bin/amberlode"
+  want=$(awk -F '\t' '$1 == "examples/erdos-12.txt" { print $3 }' examples/expected.tsv)
+  got=$(amberlode /usr/share/doc/amberlode/examples/erdos-12.txt) || fail "amberlode erdos-12.txt: status $?"
+  [ "$got" = "$want" ] || fail "amberlode erdos-12.txt printed: $got"
+  if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
+    echo "dpkg leaves out manual pages on this machine: man -w not checked"
+  else
+    [ "$(man -w amberlode)" = /usr/share/man/man1/amberlode.1.gz ] ||
+      fail "man -w amberlode does not find the installed page"
+  fi
+  ldconfig -p | grep -q 'libamberlode\.so\.0 ' ||
+    fail "the dynamic loader's cache lacks libamberlode.so.0"
+  sh tests/install/consumer_test.sh --prefix /usr . || fail "a program built against libamberlode-dev"
+  if [[ " ${packages[*]} " = *" python3-amberlode "* ]]; then
+    (cd / && python3 -c 'import amberlode') || fail "python3 cannot import amberlode"
+  fi
+
+  echo "-- purge"
+  installed=no
+  dpkg --purge "${packages[@]}" >/dev/null
+  for path in /usr/bin/amberlode "/$lib/libamberlode.so.0" /usr/include/amberlode \
+              /usr/share/doc/amberlode; do
+    [ ! -e "$path" ] || fail "dpkg --purge left $path"
+  done
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures package checks failed" >&2
+  exit 1
+fi
+echo "package checks passed"
