@@ -50,7 +50,10 @@ CandidateText::CandidateText(py::handle text) {
 }
 
 bool CandidateText::accepts(py::handle text) {
-  return PyUnicode_Check(text.ptr()) || PyObject_CheckBuffer(text.ptr()) != 0;
+  // Other buffers (numpy arrays among them) are taken as text only where text is expected.
+  PyObject* object = text.ptr();
+  return PyUnicode_Check(object) || PyBytes_Check(object) || PyByteArray_Check(object) ||
+         PyMemoryView_Check(object);
 }
 
 namespace {

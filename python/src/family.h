@@ -18,7 +18,8 @@ class CandidateText {
   // Raises TypeError unless `text` is str, bytes or another bytes-like object.
   explicit CandidateText(pybind11::handle text);
   std::string_view bytes() const { return bytes_; }
-  // True for str and bytes-like objects: what CandidateText accepts.
+  // True for str, bytes, bytearray and memoryview: what is surely meant as text where a
+  // family may be text or numbers. The constructor also takes any other buffer (mmap).
   static bool accepts(pybind11::handle text);
 
  private:
