@@ -1,6 +1,6 @@
 """The cost of a check from Python: check_classes and check_text on Erdős's covering,
-timed with timeit, beside the same check through check_many (in one thread and in several)
-and the report.
+timed with timeit, beside the same check through check_many, and a larger check in one
+thread and in several.
 
     python3 bench/python_bench.py [--repeat N] [--seconds S] [--threads N]
 
@@ -47,7 +47,6 @@ def main():
         ("check_text(least_modulus_6)", lambda: amberlode.check_text(larger), 1),
         (f"  the same in {args.threads} threads (wall time)", threaded,
          len(larger_batch) * len(batches)),
-        ("report_classes(12, erdos)", lambda: amberlode.report_classes(12, ERDOS), 1),
     ]
     print(f"amberlode {amberlode.__version__}, Python {sys.version.split()[0]}")
     for name, call, per in cases:
