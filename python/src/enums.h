@@ -22,7 +22,7 @@ bool enum_value(pybind11::handle member, Verdict::Rule* rule);
 namespace pybind11::detail {
 
 template <typename Enum>
-struct amberlode_enum_caster {
+struct EnumCaster {
   PYBIND11_TYPE_CASTER(Enum, const_name("enum.Enum"));
   bool load(handle source, bool /*convert*/) {
     return amberlode::python::enum_value(source, &value);
@@ -33,8 +33,8 @@ struct amberlode_enum_caster {
 };
 
 template <>
-struct type_caster<amberlode::Verdict::Kind> : amberlode_enum_caster<amberlode::Verdict::Kind> {};
+struct type_caster<amberlode::Verdict::Kind> : EnumCaster<amberlode::Verdict::Kind> {};
 template <>
-struct type_caster<amberlode::Verdict::Rule> : amberlode_enum_caster<amberlode::Verdict::Rule> {};
+struct type_caster<amberlode::Verdict::Rule> : EnumCaster<amberlode::Verdict::Rule> {};
 
 }  // namespace pybind11::detail
