@@ -211,6 +211,27 @@ class VerdictValue(unittest.TestCase):
             amberlode.Verdict()
 
 
+class InternalFailure(unittest.TestCase):
+    # Room for 2^64 - 1 classes cannot be reserved: the command ends with status 101.
+    TEXT = b"12 18446744073709551615"
+    MESSAGE = "^cannot reserve room for 18446744073709551615 classes: out of memory$"
+
+    def test_raises_memory_error(self):
+        for call in (lambda: amberlode.check_text(self.TEXT),
+                     lambda: amberlode.check_many([b"12 0", self.TEXT]),
+                     lambda: amberlode.report_text(self.TEXT)):
+            with self.subTest(call=call):
+                with self.assertRaisesRegex(MemoryError, self.MESSAGE):
+                    call()
+
+    def test_the_command_agrees(self):
+        binary = require_command(self)
+        status, printed, _ = run_command(binary, self.TEXT)
+        self.assertEqual(status, 101)
+        self.assertEqual(printed, "amberlode: internal failure: cannot reserve room for "
+                                  "18446744073709551615 classes: out of memory")
+
+
 class CheckMany(unittest.TestCase):
     def test_agrees_with_single_checks(self):
         families = [text for text, *_ in CASES] + [(12, ERDOS), (12, ERDOS[:-1]), [6, [[2, 0]]]]
