@@ -1,17 +1,17 @@
 # Type stubs of amberlode; the compiled part (amberlode._core) has no annotations of its own.
 import enum
 from collections.abc import Iterable
-from typing import Any, Optional, Protocol, Sequence, Tuple, Union
+from typing import Any, ClassVar, Optional, Protocol, Sequence, Tuple, Union
 
 __version__: str
 
-class _Integer(Protocol):
+class _IndexLike(Protocol):
     def __index__(self) -> int: ...
 
-Integer = Union[int, _Integer]
-Text = Union[str, bytes, bytearray, memoryview]
-Classes = Iterable[Union[Tuple[Integer, Integer], Sequence[Integer]]]
-Family = Union[Text, Tuple[Integer, Classes]]
+_Integer = Union[int, _IndexLike]
+_Text = Union[str, bytes, bytearray, memoryview]
+_Classes = Iterable[Union[Tuple[_Integer, _Integer], Sequence[_Integer]]]
+_Family = Union[_Text, Tuple[_Integer, _Classes]]
 
 class Kind(enum.Enum):
     PASS = "pass"
@@ -36,13 +36,16 @@ class Rule(enum.Enum):
     UNCOVERED = "uncovered"
     NOT_MINIMAL = "not_minimal"
 
+_Kind = Kind
+_Rule = Rule
+
 class Verdict:
-    Kind: type[Kind]
-    Rule: type[Rule]
+    Kind: ClassVar[type[_Kind]]
+    Rule: ClassVar[type[_Rule]]
     @property
-    def kind(self) -> Kind: ...
+    def kind(self) -> _Kind: ...
     @property
-    def rule(self) -> Rule: ...
+    def rule(self) -> _Rule: ...
     @property
     def reason(self) -> str: ...
     @property
@@ -150,20 +153,20 @@ class Report:
     def _repr_svg_(self) -> Optional[str]: ...
 
 def check_text(
-    text: Text, *, period_limit: Optional[Integer] = None, work_budget: Optional[Integer] = None
+    text: _Text, *, period_limit: Optional[_Integer] = None, work_budget: Optional[_Integer] = None
 ) -> Verdict: ...
 def check_classes(
-    cutoff: Integer,
-    classes: Classes,
+    cutoff: _Integer,
+    classes: _Classes,
     *,
-    period_limit: Optional[Integer] = None,
-    work_budget: Optional[Integer] = None,
+    period_limit: Optional[_Integer] = None,
+    work_budget: Optional[_Integer] = None,
 ) -> Verdict: ...
 def check_many(
-    families: Iterable[Family],
+    families: Iterable[_Family],
     *,
-    period_limit: Optional[Integer] = None,
-    work_budget: Optional[Integer] = None,
+    period_limit: Optional[_Integer] = None,
+    work_budget: Optional[_Integer] = None,
 ) -> list[Verdict]: ...
-def report_text(text: Text, *, holes: Integer = 10) -> Report: ...
-def report_classes(cutoff: Integer, classes: Classes, *, holes: Integer = 10) -> Report: ...
+def report_text(text: _Text, *, holes: _Integer = 10) -> Report: ...
+def report_classes(cutoff: _Integer, classes: _Classes, *, holes: _Integer = 10) -> Report: ...
