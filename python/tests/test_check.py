@@ -334,6 +334,13 @@ class Package(unittest.TestCase):
                 with self.subTest(name=f"{name}.{attribute}"):
                     self.assertTrue(value.__doc__ and value.__doc__.strip())
 
+    def test_module_examples(self):
+        import doctest
+
+        failed, attempted = doctest.testmod(amberlode)
+        self.assertGreater(attempted, 0)
+        self.assertEqual(failed, 0)
+
     def test_stubs_ship_with_the_package(self):
         from pathlib import Path
 
