@@ -14,6 +14,12 @@ namespace amberlode::python {
 
 namespace {
 
+// Every field, in declaration order: the pickled state, and what equal verdicts share.
+py::tuple state(const Verdict& v) {
+  return py::make_tuple(v.kind, v.rule, v.reason, v.count, v.cutoff, v.period, v.class_number,
+                        v.residue);
+}
+
 bool same_verdict(const Verdict& a, const Verdict& b) {
   return a.kind == b.kind && a.rule == b.rule && a.reason == b.reason && a.count == b.count &&
          a.cutoff == b.cutoff && a.period == b.period && a.class_number == b.class_number &&
@@ -56,24 +62,21 @@ The numbers are exact Python ints; a field that does not apply to the verdict is
             return py::bool_(same_verdict(a, b.cast<const Verdict&>()));
           },
           py::is_operator())
-      .def(py::pickle(
-          [](const Verdict& v) {
-            return py::make_tuple(v.kind, v.rule, v.reason, v.count, v.cutoff, v.period,
-                                  v.class_number, v.residue);
-          },
-          [](const py::tuple& t) {
-            if (t.size() != 8) throw py::value_error("not the state of a Verdict");
-            Verdict v;
-            v.kind = t[0].cast<Verdict::Kind>();
-            v.rule = t[1].cast<Verdict::Rule>();
-            v.reason = t[2].cast<std::string>();
-            v.count = t[3].cast<uint64_t>();
-            v.cutoff = t[4].cast<u128>();
-            v.period = t[5].cast<u128>();
-            v.class_number = t[6].cast<uint64_t>();
-            v.residue = t[7].cast<u128>();
-            return v;
-          }));
+      .def("__hash__", [](const Verdict& v) { return py::hash(state(v)); })
+      .def(py::pickle([](const Verdict& v) { return state(v); },
+                      [](const py::tuple& t) {
+                        if (t.size() != 8) throw py::value_error("not the state of a Verdict");
+                        Verdict v;
+                        v.kind = t[0].cast<Verdict::Kind>();
+                        v.rule = t[1].cast<Verdict::Rule>();
+                        v.reason = t[2].cast<std::string>();
+                        v.count = t[3].cast<uint64_t>();
+                        v.cutoff = t[4].cast<u128>();
+                        v.period = t[5].cast<u128>();
+                        v.class_number = t[6].cast<uint64_t>();
+                        v.residue = t[7].cast<u128>();
+                        return v;
+                      }));
 }
 
 }  // namespace amberlode::python

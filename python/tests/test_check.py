@@ -205,6 +205,8 @@ class VerdictValue(unittest.TestCase):
             self.assertEqual(pickle.loads(pickle.dumps(verdict)), verdict)
         self.assertNotEqual(verdicts[0], verdicts[1])
         self.assertNotEqual(verdicts[0], "PASS")
+        again = [amberlode.check_text(text) for text, *_ in CASES]
+        self.assertEqual(len(set(verdicts) | set(again)), len({v.line for v in verdicts}))
 
     def test_no_constructor(self):
         with self.assertRaises(TypeError):
