@@ -1,0 +1,45 @@
+"""amberlode: an exact checker for candidate covering systems.
+
+A candidate is a cutoff x and k residue classes a (mod n). It passes when the classes are
+canonical (1 < n <= x, a < n), their moduli strictly increase, their common period L is at
+most 100000000, every residue modulo L is covered and every class is essential. Every
+number is exact; the verdicts are byte for byte those of the command ``amberlode``.
+
+>>> import amberlode
+>>> v = amberlode.check_classes(12, [(2, 0), (3, 0), (4, 1), (6, 5), (12, 7)])
+>>> bool(v), v.period
+(True, 12)
+>>> amberlode.check_text("12 4 2 0 3 0 4 1 6 5")
+FAIL: not a covering system: residue 7 modulo the common period 12 is uncovered
+
+The checks release the GIL, so threads check in parallel; check_many checks a batch.
+"""
+
+from ._core import (
+    ClassReport,
+    Report,
+    RuleBreak,
+    Verdict,
+    __version__,
+    check_classes,
+    check_many,
+    check_text,
+    report_classes,
+    report_text,
+)
+from ._enums import Kind, Rule
+
+__all__ = [
+    "ClassReport",
+    "Kind",
+    "Report",
+    "Rule",
+    "RuleBreak",
+    "Verdict",
+    "__version__",
+    "check_classes",
+    "check_many",
+    "check_text",
+    "report_classes",
+    "report_text",
+]

@@ -1,0 +1,59 @@
+"""The kinds of verdict and the rules that decide one, as Python enumerations.
+
+The values are the names the C++ library gives them (``Kind.PASS.value == "pass"``,
+``Rule.NOT_MINIMAL.value == "not_minimal"``), which are also the names in the report's
+JSON, so ``Rule(name)`` reads one back.
+"""
+
+import enum
+
+
+class Kind(enum.Enum):
+    """What a check concluded."""
+
+    PASS = "pass"
+    """A minimal covering system: ``count``, ``cutoff`` and ``period`` are set."""
+    FAIL = "fail"
+    """Rejected: ``reason`` is the text the command prints behind ``FAIL:``."""
+    INTERNAL = "internal"
+    """No verdict could be reached (memory ran out); raised as MemoryError, never returned."""
+
+
+class Rule(enum.Enum):
+    """The rule that decided a verdict; ``NONE`` for a pass.
+
+    Each member's docstring is the start of the reason the command gives for it.
+    """
+
+    NONE = "none"
+    """A pass: no rule was broken."""
+    NOT_UTF8 = "not_utf8"
+    """stream did not contain valid UTF-8"""
+    MISSING_FIELD = "missing_field"
+    """missing {field}"""
+    NOT_INTEGER = "not_integer"
+    """{field} is not a nonnegative integer"""
+    COUNT_TOO_LARGE = "count_too_large"
+    """k does not fit in memory index type"""
+    MODULUS_TOO_SMALL = "modulus_too_small"
+    """class {i} has modulus {n} <= 1"""
+    NOT_INCREASING = "not_increasing"
+    """moduli are not strictly increasing at class {i}: ..."""
+    ABOVE_CUTOFF = "above_cutoff"
+    """class {i} has modulus {n} above cutoff {x}"""
+    NOT_CANONICAL = "not_canonical"
+    """class {i} is not canonical: ..."""
+    LCM_OVERFLOW = "lcm_overflow"
+    """least common multiple overflows 128-bit exact arithmetic"""
+    PERIOD_TOO_LARGE = "period_too_large"
+    """exact period {L} exceeds checker safety limit {limit}; ..."""
+    TOO_COSTLY = "too_costly"
+    """exact period {L} is too costly to decide within the work budget; ..."""
+    EXTRA_TOKEN = "extra_token"
+    """unexpected extra token {quoted}"""
+    EMPTY_FAMILY = "empty_family"
+    """an empty family cannot cover the integers"""
+    UNCOVERED = "uncovered"
+    """not a covering system: residue {r} modulo ... {L} is uncovered"""
+    NOT_MINIMAL = "not_minimal"
+    """not minimal: removing class {a} (mod {n}) still leaves a cover"""

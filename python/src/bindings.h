@@ -1,0 +1,21 @@
+// The Python classes of the extension: Verdict, and Report with ClassReport and RuleBreak.
+// Each holds the library's struct and shows its fields as read-only attributes.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+namespace amberlode::python {
+
+// Adds Verdict to `m`, which must hold Kind and Rule already.
+void bind_verdict(pybind11::module_& m);
+// Adds Report, ClassReport and RuleBreak to `m`.
+void bind_report(pybind11::module_& m);
+
+// The line without its newline; empty for an internal failure.
+inline std::string bare_line(const std::string& line) {
+  return !line.empty() && line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
+}
+
+}  // namespace amberlode::python

@@ -1,0 +1,40 @@
+// Verdict::Kind and Verdict::Rule as members of the Python enumerations amberlode.Kind and
+// amberlode.Rule (real enum.Enum classes, defined in amberlode/_enums.py), both ways.
+#pragma once
+
+#include <amberlode/amberlode.h>
+#include <pybind11/pybind11.h>
+
+namespace amberlode::python {
+
+// Looks up every member of the two enumerations in `enums` (the module amberlode._enums)
+// by its C++ name; raises ImportError when one is missing. Call once, at import.
+void load_enums(const pybind11::module_& enums);
+
+pybind11::handle enum_member(Verdict::Kind kind);
+pybind11::handle enum_member(Verdict::Rule rule);
+// The enumerator of a member of amberlode.Kind or amberlode.Rule; false for anything else.
+bool enum_value(pybind11::handle member, Verdict::Kind* kind);
+bool enum_value(pybind11::handle member, Verdict::Rule* rule);
+
+}  // namespace amberlode::python
+
+namespace pybind11::detail {
+
+template <typename Enum>
+struct EnumCaster {
+  PYBIND11_TYPE_CASTER(Enum, const_name("enum.Enum"));
+  bool load(handle source, bool /*convert*/) {
+    return amberlode::python::enum_value(source, &value);
+  }
+  static handle cast(Enum source, return_value_policy /*policy*/, handle /*parent*/) {
+    return amberlode::python::enum_member(source).inc_ref();
+  }
+};
+
+template <>
+struct type_caster<amberlode::Verdict::Kind> : EnumCaster<amberlode::Verdict::Kind> {};
+template <>
+struct type_caster<amberlode::Verdict::Rule> : EnumCaster<amberlode::Verdict::Rule> {};
+
+}  // namespace pybind11::detail

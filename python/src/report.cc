@@ -1,0 +1,142 @@
+// Report, ClassReport and RuleBreak as Python classes. as_dict() is json.loads of the
+// library's JSON, so the field names of the JSON have one source; the text, the JSON and the
+// picture are made with the GIL released.
+#include <amberlode/amberlode.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+
+#include "bindings.h"
+#include "convert.h"
+#include "enums.h"
+
+namespace py = pybind11;
+
+namespace amberlode::python {
+
+namespace {
+
+template <typename Function>
+std::string unlocked_text(const Report& report, Function function) {
+  const py::gil_scoped_release unlocked;
+  return function(report);
+}
+
+}  // namespace
+
+void bind_report(py::module_& m) {
+  py::class_<ClassReport>(m, "ClassReport", "One class of the family, as the report sees it.")
+      .def_readonly("number", &ClassReport::number, "From 1, in file order.")
+      .def_readonly("modulus", &ClassReport::modulus, "n.")
+      .def_readonly("residue", &ClassReport::residue,
+                    "a, as given (the analysis takes it modulo n).")
+      .def_readonly("private_count", &ClassReport::private_count,
+                    "How many residues modulo L this class alone covers.")
+      .def_readonly("has_witness", &ClassReport::has_witness,
+                    "Whether the class covers a residue alone.")
+      .def_readonly("witness", &ClassReport::witness,
+                    "The smallest residue modulo L that this class alone covers.")
+      .def_readonly("contained_in", &ClassReport::contained_in,
+                    "The first class of the family that contains this one, or 0.")
+      .def_readonly("shrinkable", &ClassReport::shrinkable,
+                    "Whether the class can be replaced by the proper subclass shrink_residue "
+                    "(mod shrink_modulus), which holds all its private residues.")
+      .def_readonly("shrink_residue", &ClassReport::shrink_residue,
+                    "The smallest private residue, modulo shrink_modulus.")
+      .def_readonly("shrink_modulus", &ClassReport::shrink_modulus,
+                    "gcd(L, the differences of the private residues).")
+      .def("__repr__", [](const ClassReport& c) {
+        return "<ClassReport " + std::to_string(c.number) + ": " + to_decimal(c.residue) +
+               " (mod " + to_decimal(c.modulus) + ")>";
+      });
+
+  py::class_<RuleBreak>(m, "RuleBreak",
+                        "A rule of the command that the family breaks, with every class that "
+                        "breaks it.")
+      .def_readonly("rule", &RuleBreak::rule, "The Rule broken.")
+      .def_readonly("classes", &RuleBreak::classes, "The class numbers, from 1.")
+      .def("__repr__", [](const RuleBreak& b) {
+        return "<RuleBreak " + py::repr(py::cast(b.rule)).cast<std::string>() + " " +
+               py::repr(py::cast(b.classes)).cast<std::string>() + ">";
+      });
+
+  py::class_<Report>(m, "Report", R"(The report of a family: its verdict, coverage, multiplicities,
+each class's share, the inessential classes and an irredundant subfamily.
+
+The attributes are plain values; as_dict() and to_json() give the same report as JSON,
+to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
+      .def_readonly("verdict", &Report::verdict, "The Verdict, exactly the command's.")
+      .def_property_readonly(
+          "line", [](const Report& r) { return bare_line(r.line); },
+          "The command's line for the verdict, without its newline.")
+      .def_readonly("status", &Report::status, "The command's exit status: 0 or 1.")
+      .def_readonly("analysed", &Report::analysed,
+                    "Whether the family was analysed; when False only the verdict is set.")
+      .def_readonly("rule_breaks", &Report::rule_breaks,
+                    "Each rule the family breaks, as RuleBreak.")
+      .def_readonly("count", &Report::count, "k, the number of classes.")
+      .def_readonly("cutoff", &Report::cutoff, "x, the cutoff.")
+      .def_readonly("period", &Report::period, "L, the common period.")
+      .def_readonly("least_modulus", &Report::least_modulus, "The least modulus.")
+      .def_readonly("largest_modulus", &Report::largest_modulus, "The largest modulus.")
+      .def_readonly("density_numerator", &Report::density_numerator,
+                    "The sum of 1/n over the classes, reduced: its numerator.")
+      .def_readonly("density_denominator", &Report::density_denominator,
+                    "The sum of 1/n over the classes, reduced: its denominator.")
+      .def_readonly("density_decimal", &Report::density_decimal,
+                    "The sum of 1/n over the classes as a decimal.")
+      .def_readonly("uncovered_count", &Report::uncovered_count,
+                    "How many residues modulo L are uncovered.")
+      .def_readonly("covered_share", &Report::covered_share,
+                    "The share of residues modulo L that are covered.")
+      .def_readonly("first_holes", &Report::first_holes,
+                    "The smallest uncovered residues, up to `holes`.")
+      .def_readonly("hole_period", &Report::hole_period,
+                    "The least divisor d of L under whose addition the uncovered set is "
+                    "invariant (1 when nothing is uncovered).")
+      .def_readonly("hole_class_count", &Report::hole_class_count,
+                    "How many classes r (mod hole_period) the uncovered set is.")
+      .def_readonly("hole_classes", &Report::hole_classes,
+                    "The residues r of those classes, smallest first, up to `holes`.")
+      .def_readonly("multiplicity", &Report::multiplicity,
+                    "multiplicity[m] residues modulo L are covered exactly m times.")
+      .def_readonly("max_multiplicity", &Report::max_multiplicity, "The largest multiplicity.")
+      .def_readonly("exact", &Report::exact, "Whether every residue is covered exactly once.")
+      .def_readonly("classes", &Report::classes, "Each class, as ClassReport, in file order.")
+      .def_readonly("inessential", &Report::inessential, "Every class with no residue of its own.")
+      .def_readonly("covers", &Report::covers, "Whether the family covers every residue.")
+      .def_readonly("irredundant", &Report::irredundant,
+                    "When the family covers: the class numbers of the irredundant subfamily "
+                    "left by dropping the first inessential class until none is left.")
+      .def_readonly("irredundant_text", &Report::irredundant_text,
+                    "That subfamily as the text of a candidate file.")
+      .def(
+          "to_json", [](const Report& r) { return unlocked_text(r, report_json); },
+          "The report as JSON text (schema: doc/report-schema.json).")
+      .def(
+          "as_dict",
+          [](const Report& r) {
+            return py::module_::import("json").attr("loads")(unlocked_text(r, report_json));
+          },
+          "The report as a dict: json.loads(to_json()), with the schema's field names.")
+      .def(
+          "to_svg", [](const Report& r) { return unlocked_text(r, report_svg); },
+          "The report as an SVG picture.")
+      .def(
+          "summary", [](const Report& r) { return unlocked_text(r, report_summary); },
+          "The report as aligned text for people, the verdict line first.")
+      .def(
+          "_repr_svg_",
+          [](const Report& r) -> py::object {
+            std::string svg = unlocked_text(r, report_svg);
+            if (svg.empty()) return py::none();
+            return py::str(svg);
+          },
+          "The SVG picture, for notebooks.")
+      .def("__str__", [](const Report& r) { return unlocked_text(r, report_summary); })
+      .def("__repr__",
+           [](const Report& r) { return "<amberlode.Report " + bare_line(r.line) + ">"; });
+}
+
+}  // namespace amberlode::python

@@ -1,0 +1,355 @@
+"""The checks against the command: every example, a table of edge cases (each rule, the
+2^128 edges, text that is not UTF-8), and the Verdict's behaviour as a Python value."""
+
+import pickle
+import unittest
+
+import amberlode
+from amberlode import Kind, Rule
+from support import (
+    ERDOS,
+    EXAMPLES,
+    ROOT,
+    U128_MAX,
+    command_line_for,
+    expected_examples,
+    require_command,
+    run_command,
+)
+
+ERDOS_PASS = (
+    "PASS: 5 canonical classes have distinct moduli <= 12, cover all residues modulo 12, "
+    "and every class is essential"
+)
+BIG = str(U128_MAX)
+TOO_BIG = str(U128_MAX + 1)
+
+# (text, line, rule, class_number, residue): one row per rule and the edges around them.
+CASES = [
+    (b"12 5 2 0 3 0 4 1 6 5 12 7", ERDOS_PASS, Rule.NONE, 0, 0),
+    (b"", "FAIL: missing cutoff x", Rule.MISSING_FIELD, 0, 0),
+    (b"12", "FAIL: missing number k of classes", Rule.MISSING_FIELD, 0, 0),
+    (b"12 2 2 0", "FAIL: missing modulus n_2", Rule.MISSING_FIELD, 2, 0),
+    (b"12 1 2", "FAIL: missing residue a_1", Rule.MISSING_FIELD, 1, 0),
+    (b"-12 0", "FAIL: cutoff x is not a nonnegative integer", Rule.NOT_INTEGER, 0, 0),
+    (b"12 1 2 -1", "FAIL: residue a_1 is not a nonnegative integer", Rule.NOT_INTEGER, 1, 0),
+    (b"12 1 2.0 0", "FAIL: modulus n_1 is not a nonnegative integer", Rule.NOT_INTEGER, 1, 0),
+    (b"12 18446744073709551616", "FAIL: k does not fit in memory index type",
+     Rule.COUNT_TOO_LARGE, 0, 0),
+    (b"12 1 1 0", "FAIL: class 1 has modulus 1 <= 1", Rule.MODULUS_TOO_SMALL, 1, 0),
+    (b"12 1 0 0", "FAIL: class 1 has modulus 0 <= 1", Rule.MODULUS_TOO_SMALL, 1, 0),
+    (b"12 2 3 0 2 0", "FAIL: moduli are not strictly increasing at class 2: 2 <= 3",
+     Rule.NOT_INCREASING, 2, 0),
+    (b"6 1 12 0", "FAIL: class 1 has modulus 12 above cutoff 6", Rule.ABOVE_CUTOFF, 1, 0),
+    (b"12 1 4 5", "FAIL: class 1 is not canonical: residue 5 is not below modulus 4",
+     Rule.NOT_CANONICAL, 1, 0),
+    (f"{BIG} 2 2 0 {BIG} 0".encode(),
+     "FAIL: least common multiple overflows 128-bit exact arithmetic", Rule.LCM_OVERFLOW, 2, 0),
+    (b"200000000 1 100000007 0",
+     "FAIL: exact period 100000007 exceeds checker safety limit 100000000; "
+     "this checker rejects rather than samples", Rule.PERIOD_TOO_LARGE, 1, 0),
+    (b"12 1 2 0 3", 'FAIL: unexpected extra token "3"', Rule.EXTRA_TOKEN, 0, 0),
+    (b'12 1 2 0 "x', 'FAIL: unexpected extra token "\\"x"', Rule.EXTRA_TOKEN, 0, 0),
+    (b"12 0", "FAIL: an empty family cannot cover the integers", Rule.EMPTY_FAMILY, 0, 0),
+    (b"12 4 2 0 3 0 4 1 6 5",
+     "FAIL: not a covering system: residue 7 modulo the common period 12 is uncovered",
+     Rule.UNCOVERED, 0, 7),
+    (b"12 6 2 0 3 0 4 1 6 5 8 1 12 7",
+     "FAIL: not minimal: removing class 1 (mod 8) still leaves a cover", Rule.NOT_MINIMAL, 5, 0),
+    # The 2^128 edges: the largest number is a number, the next is not.
+    (f"{BIG} 5 2 0 3 0 4 1 6 5 12 7".encode(),
+     f"PASS: 5 canonical classes have distinct moduli <= {BIG}, cover all residues modulo 12, "
+     "and every class is essential", Rule.NONE, 0, 0),
+    (f"{TOO_BIG} 0".encode(), "FAIL: cutoff x is not a nonnegative integer",
+     Rule.NOT_INTEGER, 0, 0),
+    (f"12 1 {TOO_BIG} 0".encode(), "FAIL: modulus n_1 is not a nonnegative integer",
+     Rule.NOT_INTEGER, 1, 0),
+    (f"{BIG} 1 {BIG} {U128_MAX - 1}".encode(),
+     f"FAIL: exact period {BIG} exceeds checker safety limit 100000000; "
+     "this checker rejects rather than samples", Rule.PERIOD_TOO_LARGE, 1, 0),
+    (f"{BIG} 1 {BIG} {BIG}".encode(),
+     f"FAIL: class 1 is not canonical: residue {BIG} is not below modulus {BIG}",
+     Rule.NOT_CANONICAL, 1, 0),
+    # Unicode white space separates fields.
+    ("12\u00a05 2 0\u20033 0 4 1 6 5 12 7".encode(), ERDOS_PASS, Rule.NONE, 0, 0),
+    # Text that is not UTF-8, anywhere in the file: a stray byte, an overlong form, an
+    # encoded surrogate, a truncated sequence at the end.
+    (b"\xff", "FAIL: stream did not contain valid UTF-8", Rule.NOT_UTF8, 0, 0),
+    (b"12 5 2 0 3 0 4 1 6 5 12 7 \xc0\xaf", "FAIL: stream did not contain valid UTF-8",
+     Rule.NOT_UTF8, 0, 0),
+    (b"12 0 \xed\xa0\x80", "FAIL: stream did not contain valid UTF-8", Rule.NOT_UTF8, 0, 0),
+    (b"12 5 2 0 3 0 4 1 6 5 12 7\n\xe2\x80", "FAIL: stream did not contain valid UTF-8",
+     Rule.NOT_UTF8, 0, 0),
+]
+
+
+class Examples(unittest.TestCase):
+    def test_every_example_gets_its_expected_line(self):
+        rows = expected_examples()
+        self.assertGreater(len(rows), 10)
+        for path, status, line in rows:
+            with self.subTest(path=path):
+                content = (ROOT / path).read_bytes()
+                verdict = amberlode.check_text(content)
+                self.assertEqual(command_line_for(verdict.line, path), line)
+                self.assertEqual(bool(verdict), status == 0)
+                self.assertIs(verdict.kind, Kind.PASS if status == 0 else Kind.FAIL)
+
+    def test_passing_examples_agree_as_classes(self):
+        for path, status, _ in expected_examples():
+            if status != 0 or "verdicts" in path:
+                continue
+            with self.subTest(path=path):
+                fields = [int(f) for f in (ROOT / path).read_text(encoding="utf-8").split()]
+                pairs = list(zip(fields[2::2], fields[3::2]))
+                self.assertEqual(len(pairs), fields[1])
+                self.assertEqual(amberlode.check_classes(fields[0], pairs),
+                                 amberlode.check_text((ROOT / path).read_bytes()))
+
+
+class EdgeCases(unittest.TestCase):
+    def test_lines(self):
+        for text, line, *_ in CASES:
+            with self.subTest(text=text):
+                verdict = amberlode.check_text(text)
+                self.assertEqual(verdict.line, line)
+                self.assertEqual(repr(verdict), line)
+                self.assertEqual(verdict.kind, Kind.PASS if line.startswith("PASS") else Kind.FAIL)
+                if verdict.kind is Kind.FAIL:
+                    self.assertEqual("FAIL: " + verdict.reason, line)
+
+    def test_structured_fields(self):
+        for text, line, rule, class_number, residue in CASES:
+            with self.subTest(text=text, line=line):
+                verdict = amberlode.check_text(text)
+                self.assertIs(verdict.rule, rule)
+                self.assertEqual(verdict.class_number, class_number)
+                self.assertEqual(verdict.residue, residue)
+
+    def test_the_command_agrees(self):
+        binary = require_command(self)
+        for text, line, *_ in CASES:
+            with self.subTest(text=text):
+                status, printed, path = run_command(binary, text)
+                self.assertEqual(printed, command_line_for(line, path))
+                self.assertEqual(status, 0 if line.startswith("PASS") else 1)
+
+    def test_classes_agree_with_text(self):
+        # Every row made of digits alone, read as numbers.
+        for text, *_ in CASES:
+            fields = text.split()
+            if len(fields) < 2 or not all(f.isdigit() for f in fields) or len(fields) % 2:
+                continue
+            numbers = [int(f) for f in fields]
+            if numbers[1] != len(numbers) // 2 - 1:
+                continue
+            with self.subTest(text=text):
+                pairs = list(zip(numbers[2::2], numbers[3::2]))
+                if max(numbers) > U128_MAX:
+                    # Not a number the library takes: refused before any check.
+                    self.assertRaises(ValueError, amberlode.check_classes, numbers[0], pairs)
+                    continue
+                self.assertEqual(amberlode.check_classes(numbers[0], pairs),
+                                 amberlode.check_text(text))
+
+    def test_str_and_bytes_agree(self):
+        for text, line, *_ in CASES:
+            try:
+                as_str = text.decode("utf-8")
+            except UnicodeDecodeError:
+                continue
+            with self.subTest(text=text):
+                self.assertEqual(amberlode.check_text(as_str).line, line)
+        for other in (bytearray(b"12 0"), memoryview(b"12 0")):
+            self.assertEqual(amberlode.check_text(other).reason,
+                             "an empty family cannot cover the integers")
+
+    def test_str_with_lone_surrogate_is_not_utf8(self):
+        # As read with errors="surrogateescape" from a file that is not UTF-8.
+        text = b"12 0 \xff".decode("utf-8", "surrogateescape")
+        self.assertEqual(amberlode.check_text(text).reason, "stream did not contain valid UTF-8")
+        self.assertEqual(amberlode.check_text("12 0 \ud800").line,
+                         "FAIL: stream did not contain valid UTF-8")
+
+
+class VerdictValue(unittest.TestCase):
+    def test_pass(self):
+        verdict = amberlode.check_classes(12, ERDOS)
+        self.assertTrue(verdict)
+        self.assertIs(verdict.kind, amberlode.Kind.PASS)
+        self.assertIs(verdict.rule, amberlode.Rule.NONE)
+        self.assertIs(amberlode.Verdict.Kind, amberlode.Kind)
+        self.assertEqual((verdict.count, verdict.cutoff, verdict.period), (5, 12, 12))
+        self.assertEqual(verdict.reason, "")
+        self.assertEqual(repr(verdict), ERDOS_PASS)
+
+    def test_fail_is_a_value(self):
+        verdict = amberlode.check_classes(12, ERDOS[:-1])
+        self.assertFalse(verdict)
+        self.assertIs(verdict.kind, Kind.FAIL)
+        self.assertEqual(verdict.reason,
+                         "not a covering system: residue 7 modulo the common period 12 is uncovered")
+        self.assertEqual(verdict.count, 0)
+
+    def test_kind_and_rule_are_enums(self):
+        import enum
+
+        self.assertTrue(issubclass(Kind, enum.Enum))
+        self.assertTrue(issubclass(Rule, enum.Enum))
+        self.assertEqual(Rule("not_minimal"), Rule.NOT_MINIMAL)
+        self.assertEqual(len(Rule), 16)
+
+    def test_equality_and_pickling(self):
+        verdicts = [amberlode.check_text(text) for text, *_ in CASES]
+        for verdict in verdicts:
+            self.assertEqual(pickle.loads(pickle.dumps(verdict)), verdict)
+        self.assertNotEqual(verdicts[0], verdicts[1])
+        self.assertNotEqual(verdicts[0], "PASS")
+        again = [amberlode.check_text(text) for text, *_ in CASES]
+        self.assertEqual(len(set(verdicts) | set(again)), len({v.line for v in verdicts}))
+
+    def test_no_constructor(self):
+        with self.assertRaises(TypeError):
+            amberlode.Verdict()
+
+
+class InternalFailure(unittest.TestCase):
+    # Room for 2^64 - 1 classes cannot be reserved: the command ends with status 101.
+    TEXT = b"12 18446744073709551615"
+    MESSAGE = "^cannot reserve room for 18446744073709551615 classes: out of memory$"
+
+    def test_raises_memory_error(self):
+        for call in (lambda: amberlode.check_text(self.TEXT),
+                     lambda: amberlode.check_many([b"12 0", self.TEXT]),
+                     lambda: amberlode.report_text(self.TEXT)):
+            with self.subTest(call=call):
+                with self.assertRaisesRegex(MemoryError, self.MESSAGE):
+                    call()
+
+    def test_the_command_agrees(self):
+        binary = require_command(self)
+        status, printed, _ = run_command(binary, self.TEXT)
+        self.assertEqual(status, 101)
+        self.assertEqual(printed, "amberlode: internal failure: cannot reserve room for "
+                                  "18446744073709551615 classes: out of memory")
+
+
+class CheckMany(unittest.TestCase):
+    def test_agrees_with_single_checks(self):
+        families = [text for text, *_ in CASES] + [(12, ERDOS), (12, ERDOS[:-1]), [6, [[2, 0]]]]
+        # A generator: the batch takes any iterable, read once.
+        verdicts = amberlode.check_many(family for family in families)
+        expected = [amberlode.check_text(f) if isinstance(f, bytes) else
+                    amberlode.check_classes(f[0], f[1]) for f in families]
+        self.assertEqual(verdicts, expected)
+
+    def test_many_batches(self):
+        families = [(12, ERDOS[:i]) for i in range(6)] * 200
+        verdicts = amberlode.check_many(families)
+        self.assertEqual(len(verdicts), 1200)
+        self.assertEqual(sum(map(bool, verdicts)), 200)
+        self.assertEqual(amberlode.check_many([]), [])
+
+    def test_errors_name_the_family(self):
+        with self.assertRaisesRegex(TypeError, "family 2: "):
+            amberlode.check_many(["12 0", 12])
+        with self.assertRaisesRegex(ValueError, "family 1: modulus of class 2 must be nonneg"):
+            amberlode.check_many([(12, [(2, 0), (-3, 0)])])
+        with self.assertRaises(TypeError):
+            amberlode.check_many(5)
+
+
+class Arguments(unittest.TestCase):
+    def test_wrong_types(self):
+        for call in (
+            lambda: amberlode.check_text(12),
+            lambda: amberlode.check_text(None),
+            lambda: amberlode.check_classes(12.0, ERDOS),
+            lambda: amberlode.check_classes("12", ERDOS),
+            lambda: amberlode.check_classes(12, 5),
+            lambda: amberlode.check_classes(12, "2 0"),
+            lambda: amberlode.check_classes(12, [(2, 0, 1)]),
+            lambda: amberlode.check_classes(12, [2, 0]),
+            lambda: amberlode.check_classes(12, [("2", 0)]),
+            lambda: amberlode.check_classes(12, ERDOS, period_limit=1e8),
+            lambda: amberlode.check_classes(12, ERDOS, 100),
+            lambda: amberlode.report_classes(12, ERDOS, holes=2.0),
+        ):
+            with self.subTest(call=call):
+                self.assertRaises(TypeError, call)
+
+    def test_messages_name_the_class(self):
+        with self.assertRaisesRegex(TypeError, "^residue of class 2 must be an integer, not float$"):
+            amberlode.check_classes(12, [(2, 0), (3, 0.0)])
+        with self.assertRaisesRegex(TypeError, "^class 1 must be a \\(modulus, residue\\) pair"):
+            amberlode.check_classes(12, [5])
+
+    def test_out_of_range(self):
+        for call in (
+            lambda: amberlode.check_classes(-1, ERDOS),
+            lambda: amberlode.check_classes(2**128, ERDOS),
+            lambda: amberlode.check_classes(12, [(2**128, 0)]),
+            lambda: amberlode.check_classes(12, [(2, -1)]),
+            lambda: amberlode.check_classes(12, [(2, -(2**200))]),
+            lambda: amberlode.check_classes(12, ERDOS, period_limit=0),
+            lambda: amberlode.check_classes(12, ERDOS, period_limit=2**64),
+            lambda: amberlode.check_text("12 0", work_budget=2**64),
+            lambda: amberlode.report_text("12 0", holes=-1),
+        ):
+            with self.subTest(call=call):
+                self.assertRaises(ValueError, call)
+
+    def test_default_limits_are_the_commands(self):
+        text = b"200000000 1 100000007 0"
+        self.assertEqual(amberlode.check_text(text, period_limit=100000000),
+                         amberlode.check_text(text))
+        self.assertEqual(amberlode.check_text(text, work_budget=0), amberlode.check_text(text))
+
+    def test_period_limit(self):
+        # A raised limit admits the period, and the sweep decides as without a limit.
+        text = b"200000000 1 100000007 0"
+        raised = amberlode.check_text(text, period_limit=2**27)
+        self.assertEqual(raised.line, "FAIL: not a covering system: residue 1 modulo the "
+                                      "common period 100000007 is uncovered")
+        self.assertEqual((raised.rule, raised.period, raised.residue),
+                         (Rule.UNCOVERED, 100000007, 1))
+
+
+class Package(unittest.TestCase):
+    def test_version_is_the_projects(self):
+        import re
+
+        cmake = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
+        version = re.search(r"^project\(amberlode VERSION ([0-9.]+)", cmake, re.M).group(1)
+        self.assertEqual(amberlode.__version__, version)
+
+    def test_docstrings_everywhere(self):
+        for name in amberlode.__all__:
+            if name == "__version__":
+                continue
+            item = getattr(amberlode, name)
+            with self.subTest(name=name):
+                self.assertTrue(item.__doc__ and item.__doc__.strip())
+            for attribute, value in vars(item).items() if isinstance(item, type) else ():
+                if attribute.startswith("_") or not isinstance(value, property):
+                    continue
+                with self.subTest(name=f"{name}.{attribute}"):
+                    self.assertTrue(value.__doc__ and value.__doc__.strip())
+
+    def test_module_examples(self):
+        import doctest
+
+        failed, attempted = doctest.testmod(amberlode)
+        self.assertGreater(attempted, 0)
+        self.assertEqual(failed, 0)
+
+    def test_stubs_ship_with_the_package(self):
+        from pathlib import Path
+
+        folder = Path(amberlode.__file__).parent
+        self.assertTrue((folder / "py.typed").exists())
+        self.assertTrue((folder / "__init__.pyi").exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
