@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 . .ci/packages.sh
-ensure_packages cmake ninja-build g++ dpkg-dev file lintian pkg-config man-db
+ensure_packages cmake ninja-build g++ dpkg-dev file lintian pkg-config man-db python3-dev pybind11-dev
 
 tmp=$(mktemp -d)
 installed=no
