@@ -109,7 +109,7 @@ else
     fail "the dynamic loader's cache lacks libamberlode.so.0"
   sh tests/install/consumer_test.sh --prefix /usr . || fail "a program built against libamberlode-dev"
   if [[ " ${packages[*]} " = *" python3-amberlode "* ]]; then
-    (cd / && python3 -c 'import amberlode') || fail "python3 cannot import amberlode"
+    (cd / && /usr/bin/python3 -c 'import amberlode; print(amberlode.check_text("12 5 2 0 3 0 4 1 6 5 12 7"))') || fail "Debian's python3 cannot import amberlode"
   fi
 
   echo "-- purge"
