@@ -17,7 +17,8 @@ what earlier ones built. In that copy:
   - `candidates/` is a copy of examples/, the sample that the batch examples name.
 A shell block passes when it exits with the status its entry names (0 unless said) and
 no command was missing; a C++ block is compiled as the body of main() (its #include lines
-go first) against the copy's include/ and its release build's static library, and run.
+go first) against the copy's include/ and its release build's static library, and run,
+or, when it is a whole program that later blocks build, saved under the name they use.
 
 Usage: tools/check_readme.py [README.md]  (from anywhere; the tree is the file's own)
 """
@@ -41,6 +42,8 @@ class Entry:
     status: int = 0  # the exit status a run block must end with
     errexit: bool = True  # run under `set -e`: every command must succeed
     destdir: bool = False  # run with DESTDIR set: what it installs goes under a scratch root
+    before: str = ""  # shell commands run first, for what the block takes as done before it
+    save_as: str = ""  # a C++ block that is a whole program: the file it is saved as
 
 
 # The blocks of README.md. Extend this list when a block is added or moved.
@@ -148,6 +151,8 @@ def prepare(scratch, tree):
 
 def run_shell(block, entry, tree, env, destdir):
     script = ("set -e -o pipefail\n" if entry.errexit else "set -o pipefail\n") + block.text
+    if entry.before:
+        script = "set -e\n" + entry.before + "\n" + script
     if entry.destdir:
         env = dict(env, DESTDIR=destdir)
     done = subprocess.run(["bash", "-c", script], cwd=tree, env=env, capture_output=True,
@@ -158,6 +163,13 @@ def run_shell(block, entry, tree, env, destdir):
     if "command not found" in done.stderr:
         problems.append("a command was not found")
     return problems, done.stdout + done.stderr
+
+
+def save_cpp(block, entry, tree):
+    """A whole program, saved where the blocks after it expect it."""
+    with open(os.path.join(tree, entry.save_as), "w") as f:
+        f.write(block.text)
+    return [], ""
 
 
 def run_cpp(block, tree, env, scratch):
@@ -224,6 +236,8 @@ def main():
             try:
                 if e.action == "run":
                     problems, output = run_shell(b, e, tree, env, destdir)
+                elif e.save_as:
+                    problems, output = save_cpp(b, e, tree)
                 else:
                     problems, output = run_cpp(b, tree, env, scratch)
             except subprocess.TimeoutExpired:
