@@ -152,6 +152,8 @@ struct Report {
 
   // Whether the family was analysed; when false only the verdict above is set.
   bool analysed = false;
+  // The analysis ran out of memory (`analysed` is then false; the verdict stands).
+  bool out_of_memory = false;
   std::vector<RuleBreak> rule_breaks;
 
   // The family.
