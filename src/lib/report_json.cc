@@ -21,7 +21,12 @@ class Json {
 
   void key(std::string_view name) {
     if (!first_) out += ",";
-    out += newline_ ? "\n" + std::string(indent_, ' ') : " ";
+    if (newline_) {
+      out += '\n';
+      out.append(indent_, ' ');
+    } else {
+      out += ' ';
+    }
     first_ = false;
     string(name);
     out += ": ";
@@ -76,10 +81,12 @@ class Json {
     indent_ += 2;
     members();
     indent_ -= 2;
-    if (multiline)
-      out += "\n" + std::string(indent_, ' ');
-    else
-      out += " ";
+    if (multiline) {
+      out += '\n';
+      out.append(indent_, ' ');
+    } else {
+      out += ' ';
+    }
     out += "}";
     first_ = outer_first;
     newline_ = outer_newline;

@@ -41,7 +41,8 @@ std::string percent(u128 part, u128 whole) {
   std::string s = to_decimal(hundredths / 100);
   const auto frac = static_cast<unsigned>(hundredths % 100);
   if (frac != 0) {
-    s += "." + std::to_string(frac / 10);
+    s += '.';
+    s += std::to_string(frac / 10);
     if (frac % 10 != 0) s += std::to_string(frac % 10);
   }
   return s + "%";
@@ -89,7 +90,10 @@ std::string report_summary(const Report& r) {
             to_decimal(r.period) + ", moduli " + to_decimal(r.least_modulus) + " to " +
             to_decimal(r.largest_modulus));
   std::string density = "sum of 1/n = " + to_decimal(r.density_numerator);
-  if (r.density_denominator != 1) density += "/" + to_decimal(r.density_denominator);
+  if (r.density_denominator != 1) {
+    density += '/';
+    density += to_decimal(r.density_denominator);
+  }
   field(&out, "density", density + " = " + r.density_decimal);
 
   std::string uncovered = to_decimal(r.uncovered_count) + " of " + to_decimal(r.period) +
@@ -140,7 +144,8 @@ std::string report_summary(const Report& r) {
                     c.contained_in == 0 ? "-" : std::to_string(c.contained_in),
                     c.shrinkable ? class_text(c.shrink_residue, c.shrink_modulus) : "-"});
   }
-  out += "\n" + table(rows);
+  out += '\n';
+  out += table(rows);
   return out;
 }
 
