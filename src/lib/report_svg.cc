@@ -61,9 +61,9 @@ void rect(std::string* out, double x, double y, double w, double h, const char* 
 }
 
 void text(std::string* out, double x, double y, std::string_view s, const char* anchor = "start",
-          int size = FONT) {
+          int size = FONT, const char* fill = "#000000") {
   *out += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" font-size=\"" + std::to_string(size) +
-          "\" text-anchor=\"" + anchor + "\">" + escape(s) + "</text>\n";
+          "\" text-anchor=\"" + anchor + "\" fill=\"" + fill + "\">" + escape(s) + "</text>\n";
 }
 
 // Multiplicity of every residue, saturating at 65535: 2 bytes per residue, and the
@@ -128,7 +128,8 @@ Size linear(const Report& r, std::string* body) {
   for (uint32_t x = 0; x < period; ++x) {
     rect(body, LEFT + x * cw, my, cw, 20, shade(mult[x]));
     if (cw >= 14) {
-      text(body, LEFT + (x + 0.5) * cw, my + 15, std::to_string(mult[x]), "middle", 11);
+      text(body, LEFT + (x + 0.5) * cw, my + 15, std::to_string(mult[x]), "middle", 11,
+           mult[x] <= 2 ? "#ffffff" : "#000000");
     }
   }
   // Residue ticks at a round step at least 40 pixels apart.
@@ -142,8 +143,19 @@ Size linear(const Report& r, std::string* body) {
     text(body, LEFT + (x + 0.5) * cw, ty, std::to_string(x), "middle", 11);
   }
   text(body, LEFT - 8, ty, "residue", "end", 11);
-  legend(body, ty + 28);
-  return {static_cast<int>(LEFT + grid_w + 24), static_cast<int>(ty + 44)};
+  // What the class rows show.
+  const double cy = ty + 26;
+  text(body, LEFT - 8, cy, "class rows", "end");
+  rect(body, LEFT, cy - 11, 12, 12, SHADES[1]);
+  text(body, LEFT + 17, cy, "this class alone");
+  rect(body, LEFT + 170, cy - 11, 12, 12, COVERED);
+  text(body, LEFT + 187, cy, "shared with another class");
+  rect(body, LEFT + 410, cy - 11, 12, 12, "#f6c9c9");
+  text(body, LEFT + 427, cy, "uncovered");
+  text(body, LEFT - 8, cy + 24, "multiplicity", "end");
+  legend(body, cy + 24);
+  return {static_cast<int>(std::max(LEFT + grid_w + 24, LEFT + 560.0)),
+          static_cast<int>(cy + 40)};
 }
 
 // Coprime A <= B with A * B = L and B / A least; A = 1 when L is a prime power.
@@ -247,8 +259,8 @@ std::string report_svg(const Report& r) {
     size = r.period <= LINEAR_LIMIT ? linear(r, &body) : grid(r, &body);
   }
   const int height = size.height;
-  // About 8 pixels per character of the 14-pixel title.
-  const int width = std::max(size.width, 32 + static_cast<int>(title.size()) * 8);
+  // A character of the 14-pixel monospaced title is about 8.5 pixels wide.
+  const int width = std::max(size.width, 32 + static_cast<int>(title.size() * 9));
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
          "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) +
