@@ -194,6 +194,10 @@ std::vector<uint64_t> irredundant(const Family& f, const Blocks& blocks, uint32_
   std::vector<uint32_t> cursor(m);
   size_t decided = 0;  // pending classes of lower rank are decided
   for (;;) {
+    // Nothing left to decide (a minimal family has every class kept from the start).
+    bool pending = false;
+    for (size_t j = 0; j < m && !pending; ++j) pending = !kept[j] && rank[j] >= decided;
+    if (!pending) break;
     std::fill(base_last.begin(), base_last.end(), m);
     std::fill(base_kept.begin(), base_kept.end(), uint16_t{0});
     for (size_t j = 0; j < m; ++j) {
