@@ -14,11 +14,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/utf8.h"
+#include "candidate/number.h"
+#include "candidate/token_stream.h"
 #include "fuzz_support.h"
 
 namespace amberlode::fuzz {
@@ -39,6 +42,13 @@ UNINSTRUMENTED uint32_t gcd32(uint32_t u, uint32_t v) {
 
 UNINSTRUMENTED void check_text_report(std::string_view text) {
   if (!is_valid_utf8(text)) return;
+  // The check reserves room for the count first. A count larger than the text cannot be
+  // met, and reserving it would only measure the allocator.
+  TokenStream tokens(text);
+  tokens.next_token();
+  const std::optional<std::string_view> count = tokens.next_token();
+  const std::optional<u128> k = count ? parse_decimal(*count) : std::nullopt;
+  if (k && *k > text.size()) return;
   const Verdict v = check_text(text);
   // A long admitted period costs 2 bytes per residue and a second or so: not per input.
   if (v.period > MAX_TEXT_PERIOD) return;
