@@ -141,7 +141,10 @@ void require_same(const Verdict& got, const Verdict& want, const char* property)
 Verdict sweep_verdict(const Admission& admission) {
   const SweepResult swept = *check_family(admission, true);
   if (swept.kind != SweepResult::Kind::covers_minimally) {
-    return failing(sweep_reason(swept, admission.classes(), admission.period()));
+    // A verdict of the sweep carries the period too.
+    Verdict v = failing(sweep_reason(swept, admission.classes(), admission.period()));
+    v.period = admission.period();
+    return v;
   }
   require(marking_sweep(admission.classes(), admission.period()).kind ==
               SweepResult::Kind::covers_minimally,
