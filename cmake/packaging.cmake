@@ -5,6 +5,9 @@
 install(FILES ${PROJECT_SOURCE_DIR}/doc/amberlode.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/amberlode-report.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT command)
+# The schema of amberlode-report --json, named in its manual page.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/report-schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT command)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The candidates keep their paths below the documentation folder, so that
 # examples/expected.tsv can be checked from there as from the source tree.

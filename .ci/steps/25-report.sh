@@ -69,6 +69,8 @@ cmake --install build/release --prefix "$tmp/prefix" >/dev/null
 [ -x "$tmp/prefix/bin/amberlode-report" ] || fail "install tree lacks bin/amberlode-report"
 cmp -s "$page" "$tmp/prefix/share/man/man1/amberlode-report.1" ||
   fail "install tree lacks share/man/man1/amberlode-report.1"
+cmp -s "$schema" "$tmp/prefix/share/doc/amberlode/report-schema.json" ||
+  fail "install tree lacks share/doc/amberlode/report-schema.json"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures report checks failed" >&2
