@@ -2,8 +2,9 @@
 // LINEAR_LIMIT residues: one row per class over the residues 0..L-1 (residues the class
 // alone covers dark) and a multiplicity row beneath, holes red. Beyond that: a grid of
 // r mod A against r mod B for coprime A * B = L, where each class is a set of whole rows
-// and columns, shaded by multiplicity; large grids are drawn in bins, each shaded by the
-// least multiplicity inside it, so a single hole still shows red.
+// and columns, shaded by multiplicity; large grids are drawn in bins, red when a bin holds
+// a hole (ringed when the bin is small, so a single hole shows) and else shaded by its
+// mean multiplicity.
 #include <amberlode/amberlode.h>
 
 #include <algorithm>
@@ -154,8 +155,7 @@ Size linear(const Report& r, std::string* body) {
   text(body, LEFT + 427, cy, "uncovered");
   text(body, LEFT - 8, cy + 24, "multiplicity", "end");
   legend(body, cy + 24);
-  return {static_cast<int>(std::max(LEFT + grid_w + 24, LEFT + 560.0)),
-          static_cast<int>(cy + 40)};
+  return {static_cast<int>(std::max(LEFT + grid_w + 24, LEFT + 560.0)), static_cast<int>(cy + 40)};
 }
 
 // Coprime A <= B with A * B = L and B / A least; A = 1 when L is a prime power.
@@ -197,7 +197,10 @@ Size grid(const Report& r, std::string* body) {
   }
   const uint32_t rows = std::min(a, MAX_BINS);
   const uint32_t cols = std::min(b, MAX_BINS);
-  std::vector<uint16_t> bin(size_t{rows} * cols, 0xFFFF);
+  // Per bin: whether it holds a hole, and the sum of its multiplicities and its size.
+  std::vector<uint8_t> hole(size_t{rows} * cols, 0);
+  std::vector<uint64_t> sum(size_t{rows} * cols, 0);
+  std::vector<uint32_t> size(size_t{rows} * cols, 0);
   {
     const std::vector<uint16_t> mult = multiplicities(r);
     uint32_t x = 0;
@@ -206,7 +209,9 @@ Size grid(const Report& r, std::string* body) {
       // Exact in 64 bits: x < a <= 10^8 and rows <= MAX_BINS.
       const size_t i = static_cast<size_t>(uint64_t{x} * rows / a) * cols +
                        static_cast<size_t>(uint64_t{y} * cols / b);
-      bin[i] = std::min(bin[i], mult[v]);
+      hole[i] |= mult[v] == 0;
+      sum[i] += mult[v];
+      ++size[i];
       if (coprime) {
         if (++x == a) x = 0;
         if (++y == b) y = 0;
@@ -216,15 +221,32 @@ Size grid(const Report& r, std::string* body) {
       }
     }
   }
+  // Red for a hole, else the mean multiplicity rounded (exact for a bin of one residue).
+  const auto fill_of = [&](size_t i) {
+    if (hole[i]) return HOLE;
+    return shade(size[i] == 0 ? 0 : (sum[i] + size[i] / 2) / size[i]);
+  };
   const double cell = std::min(24.0, 720.0 / std::max(rows, cols));
   for (uint32_t i = 0; i < rows; ++i) {
     uint32_t j = 0;
     while (j < cols) {
-      const char* fill = shade(bin[size_t{i} * cols + j]);
+      const char* fill = fill_of(size_t{i} * cols + j);
       uint32_t end = j + 1;
-      while (end < cols && shade(bin[size_t{i} * cols + end]) == fill) ++end;
+      while (end < cols && fill_of(size_t{i} * cols + end) == fill) ++end;
       rect(body, LEFT + j * cell, TOP + 20 + i * cell, (end - j) * cell, cell, fill);
       j = end;
+    }
+  }
+  // Small cells with a hole get a red ring too, so that a single hole is seen.
+  if (cell < 8) {
+    size_t rings = 0;
+    for (size_t i = 0; i < hole.size() && rings < 100; ++i) {
+      if (!hole[i]) continue;
+      ++rings;
+      const double cx = LEFT + (static_cast<double>(i % cols) + 0.5) * cell;
+      const double cy = TOP + 20 + (static_cast<double>(i / cols) + 0.5) * cell;
+      *body += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) +
+               "\" r=\"9\" fill=\"none\" stroke=\"" + HOLE + "\" stroke-width=\"2\"/>\n";
     }
   }
   const double w = cols * cell;
@@ -239,7 +261,8 @@ Size grid(const Report& r, std::string* body) {
   if (rows < a || cols < b) {
     text(body, LEFT, TOP + 20 + h + 18,
          "each cell a bin of about " + std::to_string((a + rows - 1) / rows) + " x " +
-             std::to_string((b + cols - 1) / cols) + " residues, shaded by its least multiplicity",
+             std::to_string((b + cols - 1) / cols) +
+             " residues: red when it holds a hole, else shaded by its mean multiplicity",
          "start", 11);
   }
   legend(body, TOP + 20 + h + 44);
