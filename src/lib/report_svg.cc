@@ -243,8 +243,10 @@ Size grid(const Report& r, std::string* body) {
     for (size_t i = 0; i < hole.size() && rings < 100; ++i) {
       if (!hole[i]) continue;
       ++rings;
-      const double cx = LEFT + (static_cast<double>(i % cols) + 0.5) * cell;
-      const double cy = TOP + 20 + (static_cast<double>(i / cols) + 0.5) * cell;
+      const size_t row = i / cols;  // the bin's row and column
+      const size_t col = i % cols;
+      const double cx = LEFT + (static_cast<double>(col) + 0.5) * cell;
+      const double cy = TOP + 20 + (static_cast<double>(row) + 0.5) * cell;
       *body += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) +
                "\" r=\"9\" fill=\"none\" stroke=\"" + HOLE + "\" stroke-width=\"2\"/>\n";
     }
