@@ -11,6 +11,14 @@
 #include "report/options.h"
 #include "support/launcher.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define AMBERLODE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AMBERLODE_UNDER_ASAN 1
+#endif
+#endif
+
 namespace amberlode::testing {
 namespace {
 
@@ -130,6 +138,26 @@ TEST(ReportCommand, HelpAndVersion) {
                          std::to_string(AMBERLODE_VERSION_PATCH) + "\n");
   EXPECT_EQ(got.err, "");
   EXPECT_EQ(got.status, 0);
+}
+
+// The marks of a period of 10^8 take 200 MB: with less address space than that, the
+// verdict is reached but the report is not, and the command says so.
+TEST(ReportCommand, AnalysisOutOfMemoryIsInternal) {
+#if defined(AMBERLODE_UNDER_ASAN)
+  GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit leaves";
+#endif
+  ScratchDir dir;
+  dir.write("big.txt", "100000000 2\n256 0\n390625 0\n");
+  Launch l;
+  l.binary = amberlode_report_binary();
+  l.cwd = dir.path();
+  l.argv = {"amberlode-report", "big.txt"};
+  l.address_space = rlim_t{150} << 20;
+  const Outcome got = launch(l);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err,
+            "amberlode-report: internal failure: out of memory while analysing the family\n");
+  EXPECT_EQ(got.status, 101);
 }
 
 TEST(ReportCommand, OutputFailuresAreInternal) {
