@@ -8,7 +8,7 @@
 #include <amberlode/amberlode.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 namespace amberlode {
 
@@ -40,10 +40,11 @@ std::string escape(std::string_view s) {
   return out;
 }
 
+// Two decimals at most; to_chars, unlike printf, ignores the caller's locale.
 std::string num(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  std::string s = buf;
+  char buf[64];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2).ptr;
+  std::string s(buf, end);
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   return s;
