@@ -16,6 +16,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/amberlode.1 DESTINATION ${CMAKE_INSTALL_
         COMPONENT command)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT command)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/amberlode-report.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT command)
+# The schema of amberlode-report --json, named in its manual page.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/report-schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT command)
 # The candidates keep their paths below the documentation folder, so that
 # examples/expected.tsv can be checked from there as from the source tree.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/

@@ -368,7 +368,10 @@ Verdict sweep_verdict(const Admission& admission) {
   check_admission(admission);
   const SweepResult swept = *compare_sweeps(admission.classes(), admission.period(), true);
   if (swept.kind != SweepResult::Kind::covers_minimally) {
-    return failing(sweep_reason(swept, admission.classes(), admission.period()));
+    // A verdict of the sweep carries the period too.
+    Verdict v = failing(sweep_reason(swept, admission.classes(), admission.period()));
+    v.period = admission.period();
+    return v;
   }
   require(marking_sweep(admission.classes(), admission.period()).kind ==
               SweepResult::Kind::covers_minimally,

@@ -128,9 +128,10 @@ struct ClassReport {
   // A class of the family that contains this one (every residue of this one lies in it),
   // the first such in file order, or 0.
   uint64_t contained_in = 0;
-  // The private residues all lie in shrink_residue (mod shrink_modulus), the smallest of
-  // them modulo gcd(L, their differences). `shrinkable` when that modulus is a proper
-  // multiple of `modulus`: the class can be replaced by that subclass and still cover.
+  // The private residues all lie in shrink_residue (mod shrink_modulus): the witness
+  // modulo gcd(L, their differences), a multiple of `modulus`; both 0 without a witness.
+  // `shrinkable` when that modulus is a proper multiple of `modulus`: the class can be
+  // replaced by that subclass and the family still covers.
   bool shrinkable = false;
   u128 shrink_residue = 0;
   u128 shrink_modulus = 0;
@@ -151,6 +152,8 @@ struct Report {
 
   // Whether the family was analysed; when false only the verdict above is set.
   bool analysed = false;
+  // The analysis ran out of memory (`analysed` is then false; the verdict stands).
+  bool out_of_memory = false;
   std::vector<RuleBreak> rule_breaks;
 
   // The family.
@@ -174,7 +177,8 @@ struct Report {
   uint64_t hole_class_count = 0;
   std::vector<u128> hole_classes;  // the residues r, smallest first, up to `holes`
 
-  // Multiplicity: multiplicity[m] residues are covered exactly m times.
+  // Multiplicity: multiplicity[m] residues are covered exactly m times, for m up to
+  // max_multiplicity (exact even above 65535, which repeated classes can reach).
   std::vector<uint64_t> multiplicity;
   uint64_t max_multiplicity = 0;
   bool exact = false;  // every residue covered exactly once
@@ -196,8 +200,10 @@ AMBERLODE_API Report report_text(std::string_view bytes, const ReportOptions& op
 AMBERLODE_API Report report_classes(u128 cutoff, std::span<const ResidueClass> classes,
                                     const ReportOptions& options = {});
 
-// The report as JSON (the schema is doc/report-schema.json), as aligned text for people
-// (the verdict line first), and as an SVG picture.
+// The report as JSON (the schema is doc/report-schema.json: the members are the fields
+// above with the same names, every u128 a string of decimal digits), as aligned text for
+// people (the verdict line first; the verdict line alone when not analysed), and as an
+// SVG picture.
 AMBERLODE_API std::string report_json(const Report& report);
 AMBERLODE_API std::string report_summary(const Report& report);
 AMBERLODE_API std::string report_svg(const Report& report);

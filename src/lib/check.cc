@@ -14,11 +14,23 @@ namespace amberlode {
 
 namespace {
 
-Verdict rejected(std::string reason) {
+Verdict rejected(Verdict::Rule rule, std::string reason, uint64_t class_number = 0) {
   Verdict v;
   v.kind = Verdict::Kind::fail;
+  v.rule = rule;
   v.reason = std::move(reason);
+  v.class_number = class_number;
   return v;
+}
+
+// Reads the field `name` from the next token. On failure sets `*err` and `*rule`: a
+// missing token and a malformed one are different rules.
+bool read_field(TokenStream& tokens, std::string_view name, u128* value, std::string* err,
+                Verdict::Rule* rule) {
+  const std::optional<std::string_view> token = tokens.next_token();
+  if (parse_u128(token, name, value, err)) return true;
+  *rule = token ? Verdict::Rule::not_integer : Verdict::Rule::missing_field;
+  return false;
 }
 
 Verdict internal(std::string reason) {
@@ -56,10 +68,21 @@ constexpr u128 INDEX_LIMIT = u128{1} << 64;
 // then coverage and essentiality over one period.
 Verdict finish(const Admission& admission) {
   const std::span<const ResidueClass> classes = admission.classes();
-  if (classes.empty()) return rejected("an empty family cannot cover the integers");
+  if (classes.empty()) {
+    return rejected(Verdict::Rule::empty_family, "an empty family cannot cover the integers");
+  }
   const SweepResult swept = sweep_residues(classes, admission.period());
   if (swept.kind != SweepResult::Kind::covers_minimally) {
-    return rejected(sweep_reason(swept, classes, admission.period()));
+    Verdict v =
+        rejected(Verdict::Rule::uncovered, sweep_reason(swept, classes, admission.period()));
+    v.period = admission.period();
+    if (swept.kind == SweepResult::Kind::uncovered) {
+      v.residue = swept.residue;
+    } else {
+      v.rule = Verdict::Rule::not_minimal;
+      v.class_number = swept.class_index + 1;
+    }
+    return v;
   }
   Verdict v;
   v.kind = Verdict::Kind::pass;
@@ -72,13 +95,16 @@ Verdict finish(const Admission& admission) {
 Verdict check(std::string_view text) {
   TokenStream tokens(text);
   std::string err;
+  Verdict::Rule rule = Verdict::Rule::none;
   u128 cutoff;
   u128 k128;
-  if (!parse_u128(tokens.next_token(), "cutoff x", &cutoff, &err) ||
-      !parse_u128(tokens.next_token(), "number k of classes", &k128, &err)) {
-    return rejected(std::move(err));
+  if (!read_field(tokens, "cutoff x", &cutoff, &err, &rule) ||
+      !read_field(tokens, "number k of classes", &k128, &err, &rule)) {
+    return rejected(rule, std::move(err));
   }
-  if (k128 >= INDEX_LIMIT) return rejected("k does not fit in memory index type");
+  if (k128 >= INDEX_LIMIT) {
+    return rejected(Verdict::Rule::count_too_large, "k does not fit in memory index type");
+  }
   // Exact: k < 2^64 after the test above.
   const uint64_t k = static_cast<uint64_t>(k128);
 
@@ -89,13 +115,15 @@ Verdict check(std::string_view text) {
   for (uint64_t i = 1; i <= k; ++i) {
     u128 n;
     u128 a;
-    if (!parse_u128(tokens.next_token(), FieldName("modulus n_", i), &n, &err) ||
-        !parse_u128(tokens.next_token(), FieldName("residue a_", i), &a, &err) ||
-        !admission.admit_class(i, n, a, &err)) {
-      return rejected(std::move(err));
+    if (!read_field(tokens, FieldName("modulus n_", i), &n, &err, &rule) ||
+        !read_field(tokens, FieldName("residue a_", i), &a, &err, &rule)) {
+      return rejected(rule, std::move(err), i);
+    }
+    if (!admission.admit_class(i, n, a, &err)) {
+      return rejected(admission.refused_rule(), std::move(err), i);
     }
   }
-  if (!tokens.expect_end(&err)) return rejected(std::move(err));
+  if (!tokens.expect_end(&err)) return rejected(Verdict::Rule::extra_token, std::move(err));
   return finish(admission);
 }
 
@@ -111,7 +139,9 @@ Verdict check_candidate(std::string_view text) {
 }
 
 Verdict check_text(std::string_view bytes) {
-  if (!is_valid_utf8(bytes)) return rejected("stream did not contain valid UTF-8");
+  if (!is_valid_utf8(bytes)) {
+    return rejected(Verdict::Rule::not_utf8, "stream did not contain valid UTF-8");
+  }
   return check_candidate(bytes);
 }
 
@@ -125,7 +155,7 @@ Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes) {
     std::string err;
     for (size_t i = 0; i < classes.size(); ++i) {
       if (!admission.admit_class(i + 1, classes[i].modulus, classes[i].residue, &err)) {
-        return rejected(std::move(err));
+        return rejected(admission.refused_rule(), std::move(err), i + 1);
       }
     }
     return finish(admission);

@@ -40,7 +40,13 @@ namespace {
 }  // namespace
 
 [[noreturn]] void internal_failure(std::string_view message, WriteFn write_fn) {
-  std::string report = "amberlode: internal failure: ";
+  internal_failure("amberlode", message, write_fn);
+}
+
+[[noreturn]] void internal_failure(std::string_view command, std::string_view message,
+                                   WriteFn write_fn) {
+  std::string report(command);
+  report += ": internal failure: ";
   report.append(message);
   report.push_back('\n');
   // Standard error may be the very stream that failed; the report is then lost with it.
@@ -61,6 +67,19 @@ void write_pass(std::string_view line, WriteFn write_fn) {
   const int err = write_all(STDERR_FILENO, line, write_fn);
   if (err != 0 && err != EBADF) printing_failed("stderr", err, write_fn);
   end_process(1);
+}
+
+[[noreturn]] void finish_with(std::string_view command, int fd, std::string_view text, int status,
+                              WriteFn write_fn) {
+  const int err = write_all(fd, text, write_fn);
+  if (err != 0 && err != EBADF) {
+    internal_failure(command,
+                     std::string("failed printing to ") +
+                         (fd == STDOUT_FILENO ? "stdout" : "stderr") + ": " +
+                         system_error_text(err),
+                     write_fn);
+  }
+  end_process(status);
 }
 
 }  // namespace amberlode

@@ -27,5 +27,14 @@ void write_pass(std::string_view line, WriteFn write_fn);
 
 // Reports a condition that is no verdict on the candidate and ends with status 101.
 [[noreturn]] void internal_failure(std::string_view message, WriteFn write_fn);
+// The same for the command named `command`: "{command}: internal failure: {message}".
+[[noreturn]] void internal_failure(std::string_view command, std::string_view message,
+                                   WriteFn write_fn);
+
+// Writes `text` to `fd` (1 or 2) and ends the process with `status`. A descriptor not
+// open for writing takes the text nowhere; any other write error is an internal failure
+// of `command`.
+[[noreturn]] void finish_with(std::string_view command, int fd, std::string_view text, int status,
+                              WriteFn write_fn);
 
 }  // namespace amberlode

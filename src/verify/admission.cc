@@ -29,20 +29,24 @@ bool Admission::admit_class(uint64_t number, u128 n, u128 a, std::string* err) {
   // The class number is formatted only for a refusal.
   const auto i = [number] { return std::to_string(number); };
   if (n <= 1) {
+    refused_rule_ = Verdict::Rule::modulus_too_small;
     *err = "class " + i() + " has modulus " + to_decimal(n) + " <= 1";
     return false;
   }
   if (n <= previous_modulus_) {
+    refused_rule_ = Verdict::Rule::not_increasing;
     *err = "moduli are not strictly increasing at class " + i() + ": " + to_decimal(n) +
            " <= " + to_decimal(previous_modulus_);
     return false;
   }
   if (n > cutoff_) {
+    refused_rule_ = Verdict::Rule::above_cutoff;
     *err =
         "class " + i() + " has modulus " + to_decimal(n) + " above cutoff " + to_decimal(cutoff_);
     return false;
   }
   if (a >= n) {
+    refused_rule_ = Verdict::Rule::not_canonical;
     *err = "class " + i() + " is not canonical: residue " + to_decimal(a) +
            " is not below modulus " + to_decimal(n);
     return false;
@@ -52,6 +56,7 @@ bool Admission::admit_class(uint64_t number, u128 n, u128 a, std::string* err) {
   const u128 q = period_ / gcd_u128(period_, n);
   u128 lcm;
   if (__builtin_mul_overflow(q, n, &lcm)) {
+    refused_rule_ = Verdict::Rule::lcm_overflow;
     *err = "least common multiple overflows 128-bit exact arithmetic";
     return false;
   }
@@ -59,6 +64,7 @@ bool Admission::admit_class(uint64_t number, u128 n, u128 a, std::string* err) {
   if (lcm > SAFETY_LIMIT) {
     *err = "exact period " + to_decimal(lcm) + " exceeds checker safety limit " +
            to_decimal(SAFETY_LIMIT) + "; this checker rejects rather than samples";
+    refused_rule_ = Verdict::Rule::period_too_large;
     return false;
   }
   period_ = lcm;

@@ -29,6 +29,8 @@ class Admission {
   // Tests class `number` (counting from 1) with modulus `n` and residue `a` and extends
   // the period. On failure returns false, sets `*err`, and stores nothing of the class.
   bool admit_class(uint64_t number, u128 n, u128 a, std::string* err);
+  // The rule that the last refused class broke, beside its message in `*err`.
+  Verdict::Rule refused_rule() const { return refused_rule_; }
 
   std::span<const ResidueClass> classes() const { return classes_; }
   u128 period() const { return period_; }
@@ -39,6 +41,7 @@ class Admission {
   u128 period_ = 1;
   u128 previous_modulus_ = 1;
   std::vector<ResidueClass> classes_;
+  Verdict::Rule refused_rule_ = Verdict::Rule::none;
 };
 
 // gcd by Euclid's remainder loop.

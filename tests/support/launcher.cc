@@ -73,6 +73,7 @@ bool uses_pipe(Stream s) {
 }  // namespace
 
 const char* amberlode_binary() { return AMBERLODE_BINARY; }
+const char* amberlode_report_binary() { return AMBERLODE_REPORT_BINARY; }
 
 Outcome launch(const Launch& l) {
   // pipes[fd] = {read end, write end} for the descriptors that use one.
@@ -88,6 +89,7 @@ Outcome launch(const Launch& l) {
       pipes[fd][0] = -1;
     }
   }
+  const char* binary_path = l.binary.empty() ? AMBERLODE_BINARY : l.binary.c_str();
   std::vector<char*> argv;
   for (const std::string& a : l.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -119,12 +121,12 @@ Outcome launch(const Launch& l) {
     if (l.unprivileged && ::geteuid() == 0) {
       // The binary is opened while still root: the build tree may lie in a directory that
       // the unprivileged user cannot search.
-      const int binary = ::open(AMBERLODE_BINARY, O_RDONLY | O_CLOEXEC);
+      const int binary = ::open(binary_path, O_RDONLY | O_CLOEXEC);
       if (binary < 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(126);
       ::fexecve(binary, argv.data(), environ);
       _exit(127);
     }
-    ::execve(AMBERLODE_BINARY, argv.data(), environ);
+    ::execve(binary_path, argv.data(), environ);
     _exit(127);
   }
 

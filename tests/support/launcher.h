@@ -24,6 +24,7 @@ enum class Stream {
 };
 
 struct Launch {
+  std::string binary;             // the program to run; empty runs amberlode
   std::vector<std::string> argv;  // raw bytes of each element; empty means no elements
   std::string cwd;                // working directory of the child; empty keeps ours
   Stream in = Stream::dev_null;
@@ -71,7 +72,8 @@ inline constexpr auto case_name = [](const auto& info) { return std::string(info
 // writer's pid, or -1.
 pid_t start_fifo_writer(const std::string& path, int (*body)(int fd));
 
-// The path of the binary under test.
+// The paths of the binaries under test.
 const char* amberlode_binary();
+const char* amberlode_report_binary();
 
 }  // namespace amberlode::testing

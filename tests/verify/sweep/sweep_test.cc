@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "verify/coverage_literal.h"
 #include "verify/sweep/plan.h"
 #include "verify/sweep_literal.h"
 
@@ -79,6 +80,8 @@ SweepResult expect_agreement(const Classes& classes) {
   const u128 period = period_of(classes);
   const SweepResult want = sweep_residues_literal(classes, period);
   EXPECT_EQ(sweep_residues(classes, period), want) << describe(classes);
+  // The report's coverage analysis agrees with the literal definitions on it too.
+  expect_coverage_literal(classes, period, 10, true);
   for (size_t p = 0; p < PLANS.size(); ++p) {
     const SweepPlan plan = plan_sweep(classes, static_cast<uint32_t>(period), PLANS[p]);
     EXPECT_EQ(run_sweep(plan), want) << "plan " << p << ": " << describe(classes);

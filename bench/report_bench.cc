@@ -1,0 +1,47 @@
+// The report on the heavy families: the coverage analysis alone (one marking pass, the
+// per-class figures and, for a cover, the irredundant subfamily) and the whole library
+// call, which also runs the command's check for the verdict.
+#include <amberlode/amberlode.h>
+#include <benchmark/benchmark.h>
+
+#include "candidates.h"
+#include "verify/coverage.h"
+
+namespace amberlode::bench {
+namespace {
+
+// 83160 = 2^3 3^3 5 7 11, a period below 10^5 with 128 divisors.
+constexpr uint32_t SMALL_PERIOD = 83160;
+
+const Candidate& candidate(int which) {
+  static const Candidate all[] = {
+      worst(),
+      late_fail(),
+      big_pass(),
+      all_divisor_cover("SMALL", SMALL_PERIOD),
+      all_divisor_cover("SMALL-LATE-FAIL", SMALL_PERIOD, SMALL_PERIOD - 1),
+  };
+  return all[which];
+}
+
+void BM_Coverage(benchmark::State& state) {
+  const Candidate& c = candidate(static_cast<int>(state.range(0)));
+  state.SetLabel(c.name + ", k = " + std::to_string(c.classes.size()) +
+                 ", L = " + std::to_string(c.period));
+  for (auto _ : state) benchmark::DoNotOptimize(analyse_coverage(c.classes, c.period, 10));
+}
+
+void BM_ReportClasses(benchmark::State& state) {
+  const Candidate& c = candidate(static_cast<int>(state.range(0)));
+  state.SetLabel(c.name);
+  const u128 cutoff = c.classes.back().modulus;
+  for (auto _ : state) benchmark::DoNotOptimize(report_classes(cutoff, c.classes));
+}
+
+BENCHMARK(BM_Coverage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportClasses)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace amberlode::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,189 @@
+// Fuzz target: the report. Each input is used twice.
+//
+// As candidate text (when it is valid UTF-8): the report's line and status must be the
+// check's, a report is analysed only for a verdict the report sees through, and its
+// three renderings must be whole documents that start as they should.
+//
+// As a recipe for a family over a small period: byte pairs choose divisors (now and then
+// 1, or a class seen before, so that moduli repeat) and residues. The report of the
+// family is compared with the literal definitions, counted residue by residue: the
+// multiplicities, the holes and their least period, each class's private residues,
+// witness, spread and container, and, when the family covers, the subfamily left by
+// dropping the first inessential class again and again.
+#include <amberlode/amberlode.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/utf8.h"
+#include "candidate/number.h"
+#include "candidate/token_stream.h"
+#include "fuzz_support.h"
+
+namespace amberlode::fuzz {
+namespace {
+
+constexpr uint32_t PERIODS[] = {12, 24, 30, 36, 48, 60, 64, 72, 90, 120, 180, 210, 360, 720};
+constexpr size_t MAX_CLASSES = 24;
+constexpr u128 MAX_TEXT_PERIOD = u128{1} << 20;
+
+UNINSTRUMENTED uint32_t gcd32(uint32_t u, uint32_t v) {
+  while (v != 0) {
+    const uint32_t t = u % v;
+    u = v;
+    v = t;
+  }
+  return u;
+}
+
+UNINSTRUMENTED void check_text_report(std::string_view text) {
+  if (!is_valid_utf8(text)) return;
+  // The check reserves room for the count first. A count larger than the text cannot be
+  // met, and reserving it would only measure the allocator.
+  TokenStream tokens(text);
+  tokens.next_token();
+  const std::optional<std::string_view> count = tokens.next_token();
+  const std::optional<u128> k = count ? parse_decimal(*count) : std::nullopt;
+  if (k && *k > text.size()) return;
+  const Verdict v = check_text(text);
+  // A long admitted period costs 2 bytes per residue and a second or so: not per input.
+  if (v.period > MAX_TEXT_PERIOD) return;
+  const Report r = report_text(text);
+  require(r.line == verdict_line(v), "report line is the check's", text);
+  require(r.verdict.rule == v.rule && r.verdict.class_number == v.class_number,
+          "report verdict is the check's", text);
+  using Rule = Verdict::Rule;
+  const bool seen_through = v.kind == Verdict::Kind::pass || v.rule == Rule::uncovered ||
+                            v.rule == Rule::not_minimal || v.rule == Rule::modulus_too_small ||
+                            v.rule == Rule::not_increasing || v.rule == Rule::above_cutoff ||
+                            v.rule == Rule::not_canonical;
+  require(!r.analysed || seen_through, "only a verdict seen through is analysed", text);
+  if (v.kind == Verdict::Kind::pass || v.rule == Rule::uncovered || v.rule == Rule::not_minimal) {
+    require(r.analysed, "a family the check admits is analysed", text);
+    require(r.rule_breaks.empty(), "an admitted family breaks no rule", text);
+    require(r.covers == (v.rule != Rule::uncovered), "covers as the check says", text);
+    if (v.rule != Rule::uncovered) {
+      require(r.inessential.empty() == (v.kind == Verdict::Kind::pass),
+              "inessential classes as the check says", text);
+    }
+    if (v.rule == Rule::uncovered) {
+      require(!r.first_holes.empty() && r.first_holes[0] == v.residue, "first hole", text);
+    }
+    if (r.covers) {
+      require(check_text(r.irredundant_text).kind == Verdict::Kind::pass,
+              "the subfamily of an admitted cover passes", r.irredundant_text);
+    }
+  }
+  const std::string json = report_json(r);
+  require(json.size() > 2 && json.front() == '{' && json.substr(json.size() - 2) == "}\n",
+          "JSON is one object", json);
+  require(report_summary(r).rfind(r.line, 0) == 0, "summary starts with the line", text);
+  if (r.analysed && r.period <= 4096) {
+    const std::string svg = report_svg(r);
+    require(svg.size() > 7 && svg.substr(svg.size() - 7) == "</svg>\n", "SVG is whole", text);
+  }
+}
+
+UNINSTRUMENTED bool holds(const ResidueClass& c, uint32_t r) { return r % c.modulus == c.residue; }
+
+UNINSTRUMENTED void check_recipe(const uint8_t* data, size_t size) {
+  if (size < 3) return;
+  const uint32_t period = PERIODS[data[0] % std::size(PERIODS)];
+  std::vector<uint32_t> divisors;
+  for (uint32_t d = 2; d <= period; ++d) {
+    if (period % d == 0) divisors.push_back(d);
+  }
+  std::vector<ResidueClass> classes;
+  for (size_t i = 1; i + 1 < size && classes.size() < MAX_CLASSES; i += 2) {
+    const uint8_t pick = data[i];
+    if (pick == 0xFF && !classes.empty()) {
+      classes.push_back(classes[data[i + 1] % classes.size()]);
+      continue;
+    }
+    const uint32_t n = pick == 0xFE ? 1 : divisors[pick % divisors.size()];
+    classes.push_back({n, data[i + 1] % n});
+  }
+  if (classes.empty()) return;
+  const Report r = report_classes(period, classes);
+  require(r.analysed, "a recipe family is analysed");
+  const auto l = static_cast<uint32_t>(r.period);
+  std::vector<uint64_t> mult(l, 0);
+  for (uint32_t x = 0; x < l; ++x) {
+    for (const ResidueClass& c : classes) mult[x] += holds(c, x);
+  }
+  std::vector<uint64_t> hist;
+  std::vector<u128> holes;
+  for (uint32_t x = 0; x < l; ++x) {
+    if (hist.size() <= mult[x]) hist.resize(mult[x] + 1, 0);
+    ++hist[mult[x]];
+    if (mult[x] == 0 && holes.size() < 10) holes.push_back(x);
+  }
+  require(r.multiplicity == hist, "multiplicity by counting");
+  require(r.first_holes == holes, "first holes");
+  uint32_t d = 1;
+  for (;; ++d) {
+    if (l % d != 0) continue;
+    bool invariant = true;
+    for (uint32_t x = 0; x < l && invariant; ++x) {
+      invariant = (mult[x] == 0) == (mult[(x + d) % l] == 0);
+    }
+    if (invariant) break;
+  }
+  require(r.hole_period == (hist[0] == 0 ? 1 : d), "least hole period");
+  for (size_t i = 0; i < classes.size(); ++i) {
+    const ResidueClass& k = classes[i];
+    const ClassReport& c = r.classes[i];
+    uint64_t alone = 0;
+    uint32_t witness = 0;
+    uint32_t g = l;
+    for (uint32_t x = 0; x < l; ++x) {
+      if (!holds(k, x) || mult[x] != 1) continue;
+      if (alone++ == 0) witness = x;
+      g = gcd32(g, x - witness);
+    }
+    require(c.private_count == alone, "private residues");
+    require(alone == 0 || (c.witness == witness && c.shrink_modulus == g), "witness and spread");
+    uint64_t in = 0;
+    for (size_t j = 0; j < classes.size() && in == 0; ++j) {
+      bool all = j != i;
+      for (uint32_t x = 0; x < l && all; ++x) all = !holds(k, x) || holds(classes[j], x);
+      if (all) in = j + 1;
+    }
+    require(c.contained_in == in, "container");
+  }
+  if (hist[0] != 0) return;
+  // Drop the first inessential class, count again, repeat.
+  std::vector<uint64_t> kept;
+  for (size_t i = 0; i < classes.size(); ++i) kept.push_back(i + 1);
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (size_t j = 0; j < kept.size() && !dropped; ++j) {
+      bool essential = false;
+      for (uint32_t x = 0; x < l && !essential; ++x) {
+        if (!holds(classes[kept[j] - 1], x)) continue;
+        uint64_t m = 0;
+        for (const uint64_t n : kept) m += holds(classes[n - 1], x);
+        essential = m == 1;
+      }
+      if (!essential) {
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(j));
+        dropped = true;
+      }
+    }
+  }
+  require(r.irredundant == kept, "subfamily by repeated checks");
+}
+
+}  // namespace
+}  // namespace amberlode::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace amberlode::fuzz;
+  check_text_report(std::string_view(reinterpret_cast<const char*>(data), size));
+  check_recipe(data, size);
+  return 0;
+}

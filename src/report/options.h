@@ -1,0 +1,40 @@
+// The command line of amberlode-report: options anywhere before "--", then exactly one
+// candidate path. Every argument must be UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace amberlode {
+
+// The command's own name, in its messages.
+inline constexpr std::string_view REPORT_COMMAND = "amberlode-report";
+
+struct ReportArguments {
+  enum class Kind {
+    run,           // report on `path`
+    help,          // --help: print the help text
+    version,       // --version
+    usage,         // a wrong command line: `reason` says what is wrong
+    invalid_utf8,  // an argument is not UTF-8: `reason` is the internal report
+  };
+  Kind kind = Kind::run;
+  std::string_view path;
+  bool json = false;
+  size_t holes = 10;
+  std::optional<std::string_view> svg;
+  std::string reason;
+};
+
+ReportArguments read_report_arguments(int argc, const char* const* argv);
+
+// What goes to standard error for a wrong command line: the reason, the usage line and a
+// pointer to --help.
+std::string report_usage_text(std::string_view reason);
+// The text of --help, and of --version.
+std::string report_help_text();
+std::string report_version_text();
+
+}  // namespace amberlode

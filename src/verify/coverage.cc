@@ -1,0 +1,397 @@
+// Coverage of a family by marking; see coverage.h.
+//
+// Every value here is below 2^32: residues and moduli are at most the period, which
+// never exceeds SAFETY_LIMIT (10^8), so they are held in 32 bits exactly. Classes that
+// repeat are merged into one distinct class with a weight (the number of copies). The
+// marking array holds, per residue, the number of distinct classes that contain it: two
+// distinct classes with the same modulus are disjoint, so that number is at most the
+// number of divisors of the period, 768, and fits 16 bits. The multiplicity itself, a sum
+// of weights, can exceed 16 bits only when classes repeat; it is then counted in a first
+// pass that saturates at 65535 and recounts the saturated residues directly.
+#include "verify/coverage.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+namespace amberlode {
+
+namespace {
+
+constexpr uint16_t SATURATED = 0xFFFF;
+constexpr size_t NONE = ~size_t{0};
+// Residues worked at a time, about: 128 KiB of marks, which stay in a core's cache.
+constexpr uint32_t BLOCK_TARGET = uint32_t{1} << 16;
+
+struct Distinct {
+  uint32_t modulus;
+  uint32_t residue;
+  uint64_t weight;  // copies in the family
+  size_t first;     // positions (from 0) of its first, second and last copy
+  size_t second;    // NONE with one copy
+  size_t last;
+  bool operator<(const Distinct& o) const {
+    return modulus != o.modulus ? modulus < o.modulus : residue < o.residue;
+  }
+};
+
+// The distinct classes sorted by modulus and residue, and the distinct class of each
+// class of the family.
+struct Family {
+  std::vector<Distinct> distinct;
+  std::vector<size_t> of_class;
+  std::vector<uint32_t> moduli;  // the distinct moduli, increasing
+
+  // The distinct class a (mod n), or NONE.
+  size_t find(uint32_t n, uint32_t a) const {
+    const Distinct key{n, a, 0, 0, 0, 0};
+    const auto it = std::lower_bound(distinct.begin(), distinct.end(), key);
+    if (it == distinct.end() || it->modulus != n || it->residue != a) return NONE;
+    return static_cast<size_t>(it - distinct.begin());
+  }
+};
+
+Family merge_copies(std::span<const ResidueClass> classes) {
+  std::vector<size_t> order(classes.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  const auto key = [&](size_t i) { return std::pair{classes[i].modulus, classes[i].residue}; };
+  std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) { return key(i) < key(j); });
+  Family f;
+  f.of_class.resize(classes.size());
+  for (const size_t i : order) {
+    const auto n = static_cast<uint32_t>(classes[i].modulus);
+    const auto a = static_cast<uint32_t>(classes[i].residue);
+    if (f.distinct.empty() || f.distinct.back().modulus != n || f.distinct.back().residue != a) {
+      f.distinct.push_back({n, a, 0, i, NONE, i});
+      if (f.moduli.empty() || f.moduli.back() != n) f.moduli.push_back(n);
+    }
+    Distinct& d = f.distinct.back();
+    if (d.weight == 1) d.second = i;
+    d.last = i;
+    ++d.weight;
+    f.of_class[i] = f.distinct.size() - 1;
+  }
+  return f;
+}
+
+// The period is worked through in blocks that stay in a core's cache. The classes whose
+// modulus divides `base` (the largest divisor of the period up to BLOCK_TARGET) repeat
+// within every `base` residues, so they are worked out once over [0, base) and copied
+// into each block; a block is a whole number of bases. Only the other classes, whose
+// residues are sparse, are walked block by block, each with a cursor at its next residue.
+struct Blocks {
+  uint32_t base = 1;
+  uint32_t size = 1;
+  std::vector<uint8_t> small;  // per distinct class: its modulus divides `base`
+
+  Blocks(const Family& f, uint32_t period) {
+    for (uint32_t d = 1; d <= period / d; ++d) {
+      if (period % d != 0) continue;
+      if (d <= BLOCK_TARGET) base = std::max(base, d);
+      if (period / d <= BLOCK_TARGET) base = std::max(base, period / d);
+    }
+    size = base * (BLOCK_TARGET / base);
+    small.resize(f.distinct.size());
+    for (size_t j = 0; j < f.distinct.size(); ++j) small[j] = base % f.distinct[j].modulus == 0;
+  }
+};
+
+// Adds the weighted multiplicity of every residue to `hist`, using `marks` (all zero) as
+// scratch: a saturating pass, then a direct count for each saturated residue.
+void count_weighted(const Family& f, uint32_t period, std::vector<uint16_t>& marks,
+                    std::vector<uint64_t>& hist) {
+  for (const Distinct& d : f.distinct) {
+    const uint64_t w = d.weight;
+    for (uint32_t r = d.residue; r < period; r += d.modulus) {
+      const uint16_t m = marks[r];
+      marks[r] = w >= uint64_t{SATURATED} - m ? SATURATED : static_cast<uint16_t>(m + w);
+    }
+  }
+  std::map<uint64_t, uint64_t> large;
+  for (uint32_t r = 0; r < period; ++r) {
+    if (marks[r] != SATURATED) {
+      ++hist[marks[r]];
+      continue;
+    }
+    uint64_t m = 0;
+    for (const uint32_t n : f.moduli) {
+      const size_t j = f.find(n, r % n);
+      if (j != NONE) m += f.distinct[j].weight;
+    }
+    ++large[m];
+  }
+  if (!large.empty()) hist.resize(large.rbegin()->first + 1, 0);
+  for (const auto& [m, count] : large) hist[m] += count;
+}
+
+// The least period d of the residues r < period with marks[r] == 0, for a set that is
+// not empty: d starts at the period and is divided by each prime while the set stays
+// invariant. Once the set is known to be d-periodic only [0, d) is looked at, so the
+// tests that succeed cost less than 2 * period in all.
+// `first` and `last` are the smallest and the largest hole: a shift that moves either
+// onto a covered residue is refused without a scan.
+uint32_t least_hole_period(const std::vector<uint16_t>& marks, uint32_t period, uint32_t first,
+                           uint32_t last) {
+  std::vector<uint32_t> primes;
+  uint32_t rest = period;
+  for (uint32_t p = 2; p <= rest / p; ++p) {
+    if (rest % p != 0) continue;
+    primes.push_back(p);
+    while (rest % p == 0) rest /= p;
+  }
+  if (rest > 1) primes.push_back(rest);
+  uint32_t d = period;
+  for (const uint32_t p : primes) {
+    while (d % p == 0) {
+      const uint32_t t = d / p;
+      // Holes below d stand for all of them once the set is d-periodic.
+      const uint32_t low = first % d;
+      const uint32_t high = last % d;
+      bool invariant = marks[(low + t) % d] == 0 && marks[(high + t) % d] == 0;
+      for (uint32_t r = 0; invariant && r + t < d; ++r) {
+        if ((marks[r] == 0) != (marks[r + t] == 0)) {
+          invariant = false;
+          break;
+        }
+      }
+      if (!invariant) break;
+      d = t;
+    }
+  }
+  return d;
+}
+
+// The subfamily that one pass in file order keeps, dropping each class that is
+// inessential among the classes still there. Dropping an inessential class leaves every
+// essential class essential, so this is what repeated checks would keep. A copy with
+// another copy after it is always dropped, so a distinct class is decided at its last
+// copy, and one that holds a residue of its own (`sole`) is kept from the start.
+//
+// A pending class j is kept exactly when some residue r has j as its last class and no
+// other class holding r is kept: the earlier ones are then all dropped and the later ones
+// do not exist. Each pass supposes that every pending class is dropped and finds the first
+// pending class that is kept all the same; up to it, the supposition was exact. So there
+// is one pass, in blocks like the marking, for each pending class that is kept, plus one.
+std::vector<uint64_t> irredundant(const Family& f, const Blocks& blocks, uint32_t period,
+                                  const std::vector<uint8_t>& sole) {
+  const size_t m = f.distinct.size();
+  std::vector<size_t> rank(m);  // order of decision: by last copy
+  {
+    std::vector<size_t> by_last(m);
+    std::iota(by_last.begin(), by_last.end(), size_t{0});
+    std::sort(by_last.begin(), by_last.end(),
+              [&](size_t a, size_t b) { return f.distinct[a].last < f.distinct[b].last; });
+    for (size_t i = 0; i < m; ++i) rank[by_last[i]] = i;
+  }
+  // Per residue of a block: the rank of the last class holding it (m for none) and how
+  // many kept classes hold it; the small classes' share comes from the base.
+  const uint32_t base = blocks.base;
+  std::vector<uint8_t> kept(sole);
+  std::vector<size_t> base_last(base);
+  std::vector<uint16_t> base_kept(base);
+  std::vector<size_t> last(blocks.size);
+  std::vector<uint16_t> kept_count(blocks.size);
+  std::vector<uint32_t> cursor(m);
+  size_t decided = 0;  // pending classes of lower rank are decided
+  for (;;) {
+    // Nothing left to decide (a minimal family has every class kept from the start).
+    bool pending = false;
+    for (size_t j = 0; j < m && !pending; ++j) pending = !kept[j] && rank[j] >= decided;
+    if (!pending) break;
+    std::fill(base_last.begin(), base_last.end(), m);
+    std::fill(base_kept.begin(), base_kept.end(), uint16_t{0});
+    for (size_t j = 0; j < m; ++j) {
+      const Distinct& d = f.distinct[j];
+      cursor[j] = d.residue;
+      if (!blocks.small[j]) continue;
+      for (uint32_t r = d.residue; r < base; r += d.modulus) {
+        if (base_last[r] == m || base_last[r] < rank[j]) base_last[r] = rank[j];
+        base_kept[r] += kept[j];
+      }
+    }
+    size_t first = m;  // rank of the first pending class kept under the supposition
+    for (uint32_t lo = 0; lo < period; lo += blocks.size) {
+      const uint32_t len = std::min(period - lo, blocks.size);
+      for (uint32_t i = 0; i < len; i += base) {
+        std::copy(base_last.begin(), base_last.end(), last.begin() + i);
+        std::copy(base_kept.begin(), base_kept.end(), kept_count.begin() + i);
+      }
+      const uint32_t hi = lo + len;
+      for (size_t j = 0; j < m; ++j) {
+        if (blocks.small[j]) continue;
+        const uint32_t n = f.distinct[j].modulus;
+        const size_t rj = rank[j];
+        uint32_t r = cursor[j];
+        for (; r < hi; r += n) {
+          size_t& l = last[r - lo];
+          if (l == m || l < rj) l = rj;
+          kept_count[r - lo] += kept[j];
+        }
+        cursor[j] = r;
+      }
+      for (uint32_t i = 0; i < len; ++i) {
+        const size_t l = last[i];
+        if (kept_count[i] == 0 && l >= decided && l < first) first = l;
+      }
+    }
+    if (first == m) break;
+    for (size_t j = 0; j < m; ++j) {
+      if (rank[j] == first) kept[j] = 1;
+    }
+    decided = first + 1;
+  }
+  std::vector<uint64_t> numbers;
+  for (size_t j = 0; j < m; ++j) {
+    if (kept[j]) numbers.push_back(f.distinct[j].last + 1);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+}  // namespace
+
+Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, size_t holes) {
+  // Exact: period <= SAFETY_LIMIT < 2^32.
+  const auto p32 = static_cast<uint32_t>(period);
+  const Family f = merge_copies(classes);
+  Coverage c;
+  std::vector<uint16_t> marks(p32, 0);
+
+  const bool repeats = f.distinct.size() < classes.size();
+  // Multiplicities up to the number of distinct moduli come from the distinct marks.
+  std::vector<uint64_t> hist(f.moduli.size() + 1, 0);
+  if (repeats) {
+    // Room for every multiplicity below the saturation point that can occur (at most k).
+    hist.assign(std::min<size_t>(classes.size(), SATURATED - 1) + 1, 0);
+    count_weighted(f, p32, marks, hist);
+    std::fill(marks.begin(), marks.end(), uint16_t{0});
+  }
+  // What each distinct class covers alone. A class with copies covers nothing alone.
+  struct Alone {
+    uint64_t count = 0;
+    uint32_t witness = 0;
+    uint32_t spread = 0;  // gcd(period / n, the steps between its private residues)
+  };
+  std::vector<Alone> alone(f.distinct.size());
+  // The marks of the small classes over one base, with the one small class that holds
+  // each residue held by exactly one.
+  const Blocks blocks(f, p32);
+  const uint32_t base = blocks.base;
+  std::vector<uint16_t> base_marks(base, 0);
+  std::vector<uint32_t> base_owner(base, 0);
+  for (size_t j = 0; j < f.distinct.size(); ++j) {
+    const Distinct& d = f.distinct[j];
+    if (!blocks.small[j]) continue;
+    for (uint32_t r = d.residue; r < base; r += d.modulus) {
+      ++base_marks[r];
+      base_owner[r] = static_cast<uint32_t>(j);  // exact: j < 2^32 distinct small classes
+    }
+  }
+  // Whether a distinct class holds a residue that no other distinct class holds.
+  std::vector<uint8_t> sole(f.distinct.size(), 0);
+  const auto alone_at = [&](size_t j, uint32_t r) {
+    sole[j] = 1;
+    const Distinct& d = f.distinct[j];
+    if (d.weight != 1) return;
+    Alone& a = alone[j];
+    if (a.count == 0) {
+      a.witness = r;
+    } else if (a.spread != 1) {
+      const uint32_t step = (r - a.witness) / d.modulus;
+      if (step % a.spread != 0) a.spread = std::gcd(a.spread, step);
+    }
+    ++a.count;
+  };
+  constexpr uint32_t NO_HOLE = ~uint32_t{0};  // no residue is that large
+  uint32_t first_hole = NO_HOLE;
+  uint32_t last_hole = NO_HOLE;
+  std::vector<uint32_t> cursor(f.distinct.size());
+  for (size_t j = 0; j < f.distinct.size(); ++j) {
+    cursor[j] = f.distinct[j].residue;
+    alone[j].spread = p32 / f.distinct[j].modulus;
+  }
+  for (uint32_t lo = 0; lo < p32; lo += blocks.size) {
+    // Exact: lo + size <= SAFETY_LIMIT + BLOCK_TARGET < 2^32.
+    const uint32_t len = std::min(p32 - lo, blocks.size);
+    const uint32_t hi = lo + len;
+    for (uint32_t i = 0; i < len; i += base) {
+      std::copy(base_marks.begin(), base_marks.end(), marks.begin() + lo + i);
+    }
+    for (size_t j = 0; j < f.distinct.size(); ++j) {
+      if (blocks.small[j]) continue;
+      const uint32_t n = f.distinct[j].modulus;
+      uint32_t r = cursor[j];
+      for (; r < hi; r += n) ++marks[r];
+    }
+    // Residues held once: by a small class when the base says so, else by a large one,
+    // which finds them itself below.
+    for (uint32_t r = lo, i = 0; r < hi; ++r) {
+      const uint16_t mark = marks[r];
+      if (!repeats) ++hist[mark];
+      if (mark == 1 && base_marks[i] == 1) alone_at(base_owner[i], r);
+      if (mark == 0) {
+        if (last_hole == NO_HOLE) first_hole = r;
+        last_hole = r;
+        if (c.first_holes.size() < holes) c.first_holes.push_back(r);
+      }
+      if (++i == base) i = 0;
+    }
+    for (size_t j = 0; j < f.distinct.size(); ++j) {
+      if (blocks.small[j]) continue;
+      const uint32_t n = f.distinct[j].modulus;
+      uint32_t r = cursor[j];
+      for (; r < hi; r += n) {
+        if (marks[r] == 1) alone_at(j, r);
+      }
+      cursor[j] = r;
+    }
+  }
+  while (hist.size() > 1 && hist.back() == 0) hist.pop_back();
+  c.multiplicity = std::move(hist);
+
+  c.uncovered_count = c.multiplicity[0];
+  if (c.uncovered_count > 0) {
+    const uint32_t d = least_hole_period(marks, p32, first_hole, last_hole);
+    c.hole_period = d;
+    c.hole_class_count = c.uncovered_count / (p32 / d);
+    for (uint32_t r = 0; r < d && c.hole_classes.size() < holes; ++r) {
+      if (marks[r] == 0) c.hole_classes.push_back(r);
+    }
+  }
+
+  // The first other distinct class that contains each distinct class: a (mod n) lies in
+  // b (mod m) exactly when m divides n and a mod m = b.
+  std::vector<size_t> container(f.distinct.size(), NONE);
+  for (size_t j = 0; j < f.distinct.size(); ++j) {
+    const Distinct& d = f.distinct[j];
+    for (const uint32_t m : f.moduli) {
+      if (m > d.modulus) break;
+      if (d.modulus % m != 0) continue;
+      const size_t e = f.find(m, d.residue % m);
+      if (e != NONE && e != j) container[j] = std::min(container[j], f.distinct[e].first);
+    }
+  }
+
+  c.classes.resize(classes.size());
+  for (size_t i = 0; i < classes.size(); ++i) {
+    const size_t j = f.of_class[i];
+    const Distinct& d = f.distinct[j];
+    ClassReport& r = c.classes[i];
+    // Another copy of the same class contains it too: the first copy but this one.
+    const size_t copy = i == d.first ? d.second : d.first;
+    const size_t in = std::min(container[j], copy);
+    r.contained_in = in == NONE ? 0 : in + 1;
+    if (d.weight != 1 || alone[j].count == 0) continue;
+    r.private_count = alone[j].count;
+    r.has_witness = true;
+    r.witness = alone[j].witness;
+    r.shrink_residue = alone[j].witness;
+    r.shrink_modulus = u128{d.modulus} * alone[j].spread;
+    r.shrinkable = alone[j].spread > 1;
+  }
+
+  if (c.uncovered_count == 0) c.irredundant = irredundant(f, blocks, p32, sole);
+  return c;
+}
+
+}  // namespace amberlode

@@ -1,0 +1,258 @@
+// The report as a library call: the figures of known families, the rule breaks it sees
+// through, the refusals that leave the verdict alone, and its JSON, text and picture.
+#include <amberlode/amberlode.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace amberlode {
+namespace {
+
+using Rule = Verdict::Rule;
+
+const std::string ERDOS = "12 5 2 0 3 0 4 1 6 5 12 7";
+
+TEST(Report, ErdosFigures) {
+  const Report r = report_text(ERDOS);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.line, verdict_line(check_text(ERDOS)));
+  ASSERT_TRUE(r.analysed);
+  EXPECT_TRUE(r.rule_breaks.empty());
+  EXPECT_EQ(r.count, 5u);
+  EXPECT_EQ(r.period, 12u);
+  EXPECT_EQ(r.least_modulus, 2u);
+  EXPECT_EQ(r.largest_modulus, 12u);
+  EXPECT_EQ(r.density_numerator, 4u);  // 1/2 + 1/3 + 1/4 + 1/6 + 1/12 = 16/12
+  EXPECT_EQ(r.density_denominator, 3u);
+  EXPECT_EQ(r.density_decimal, "1.333333");
+  EXPECT_EQ(r.uncovered_count, 0u);
+  EXPECT_EQ(r.covered_share, 1.0);
+  EXPECT_EQ(r.hole_period, 1u);
+  EXPECT_EQ(r.multiplicity, (std::vector<uint64_t>{0, 8, 4}));
+  EXPECT_EQ(r.max_multiplicity, 2u);
+  EXPECT_FALSE(r.exact);
+  const uint64_t own[] = {4, 1, 1, 1, 1};
+  const u128 witness[] = {2, 3, 1, 11, 7};
+  const u128 shrink[] = {2, 12, 12, 12, 12};
+  ASSERT_EQ(r.classes.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(r.classes[i].number, i + 1);
+    EXPECT_EQ(r.classes[i].private_count, own[i]);
+    EXPECT_EQ(r.classes[i].witness, witness[i]);
+    EXPECT_EQ(r.classes[i].shrink_modulus, shrink[i]);
+    EXPECT_EQ(r.classes[i].shrinkable, i == 1 || i == 2 || i == 3);
+    EXPECT_EQ(r.classes[i].contained_in, 0u);
+  }
+  EXPECT_TRUE(r.inessential.empty());
+  EXPECT_TRUE(r.covers);
+  EXPECT_EQ(r.irredundant, (std::vector<uint64_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(r.irredundant_text, "12 5\n2 0\n3 0\n4 1\n6 5\n12 7\n");
+}
+
+// Every inessential class is listed, the subfamily drops them and passes the command.
+TEST(Report, InessentialClassesAndSubfamily) {
+  const std::string text = "12 7 2 0 3 0 4 1 5 0 6 5 8 1 12 7";
+  const Report r = report_text(text);
+  EXPECT_EQ(r.verdict.rule, Rule::not_minimal);
+  EXPECT_EQ(r.status, 1);
+  ASSERT_TRUE(r.analysed);
+  EXPECT_EQ(r.inessential, (std::vector<uint64_t>{4, 6}));
+  EXPECT_EQ(r.classes[5].contained_in, 3u);  // 1 (mod 8) lies in 1 (mod 4)
+  EXPECT_EQ(r.irredundant, (std::vector<uint64_t>{1, 2, 3, 5, 7}));
+  EXPECT_EQ(r.irredundant_text, "12 5\n2 0\n3 0\n4 1\n6 5\n12 7\n");
+  EXPECT_EQ(check_text(r.irredundant_text).kind, Verdict::Kind::pass);
+}
+
+TEST(Report, HolesAsClassesUnderTheCap) {
+  ReportOptions two;
+  two.holes = 2;
+  // 0 (mod 3), 0 (mod 4): uncovered 1, 2, 5, 7, 10, 11 modulo 12.
+  Report r = report_text("12 2 3 0 4 0", two);
+  EXPECT_EQ(r.verdict.rule, Rule::uncovered);
+  EXPECT_EQ(r.uncovered_count, 6u);
+  EXPECT_EQ(r.covered_share, 0.5);
+  EXPECT_EQ(r.first_holes, (std::vector<u128>{1, 2}));
+  EXPECT_EQ(r.hole_period, 12u);
+  EXPECT_EQ(r.hole_class_count, 6u);
+  EXPECT_EQ(r.hole_classes, (std::vector<u128>{1, 2}));
+  EXPECT_FALSE(r.covers);
+  EXPECT_TRUE(r.irredundant.empty());
+  EXPECT_TRUE(r.irredundant_text.empty());
+  // 0 (mod 2), 0 (mod 6), 2 (mod 6) over 6: the odd residues, one class modulo 2.
+  ReportOptions none;
+  none.holes = 0;
+  r = report_text("6 3 2 0 6 0 6 2", none);
+  EXPECT_EQ(r.uncovered_count, 3u);
+  EXPECT_TRUE(r.first_holes.empty());
+  EXPECT_EQ(r.hole_period, 2u);
+  EXPECT_EQ(r.hole_class_count, 1u);
+  EXPECT_TRUE(r.hole_classes.empty());
+}
+
+// The Sierpinski covering repeats the modulus 64: refused, and analysed all the same.
+TEST(Report, RepeatedModulusIsAnalysed) {
+  const Report r = report_text("64 7 2 1 4 2 8 4 16 8 32 16 64 32 64 0");
+  EXPECT_EQ(r.line, "FAIL: moduli are not strictly increasing at class 7: 64 <= 64\n");
+  ASSERT_TRUE(r.analysed);
+  ASSERT_EQ(r.rule_breaks.size(), 1u);
+  EXPECT_EQ(r.rule_breaks[0].rule, Rule::not_increasing);
+  EXPECT_EQ(r.rule_breaks[0].classes, (std::vector<uint64_t>{7}));
+  EXPECT_TRUE(r.exact);
+  EXPECT_EQ(r.multiplicity, (std::vector<uint64_t>{0, 64}));
+  EXPECT_EQ(r.density_numerator, 1u);
+  EXPECT_EQ(r.density_denominator, 1u);
+  EXPECT_EQ(r.irredundant.size(), 7u);
+}
+
+// Each rule the report sees through, with every class that breaks it; residues are taken
+// modulo their moduli and shown as given.
+TEST(Report, EveryRuleBreakWithItsClasses) {
+  const Report r = report_text("12 5 3 0 2 3 1 0 24 1 2 7");
+  EXPECT_EQ(r.verdict.rule, Rule::not_increasing);
+  EXPECT_EQ(r.verdict.class_number, 2u);
+  ASSERT_TRUE(r.analysed);
+  ASSERT_EQ(r.rule_breaks.size(), 4u);
+  EXPECT_EQ(r.rule_breaks[0].rule, Rule::modulus_too_small);
+  EXPECT_EQ(r.rule_breaks[0].classes, (std::vector<uint64_t>{3}));
+  EXPECT_EQ(r.rule_breaks[1].rule, Rule::not_increasing);
+  EXPECT_EQ(r.rule_breaks[1].classes, (std::vector<uint64_t>{2, 5}));
+  EXPECT_EQ(r.rule_breaks[2].rule, Rule::above_cutoff);
+  EXPECT_EQ(r.rule_breaks[2].classes, (std::vector<uint64_t>{4}));
+  EXPECT_EQ(r.rule_breaks[3].rule, Rule::not_canonical);
+  EXPECT_EQ(r.rule_breaks[3].classes, (std::vector<uint64_t>{2, 5}));
+  EXPECT_EQ(r.period, 24u);
+  EXPECT_EQ(r.classes[1].residue, 3u);
+  EXPECT_EQ(r.classes[4].contained_in, 2u);  // 7 (mod 2) is 3 (mod 2) again
+  EXPECT_EQ(r.classes[1].contained_in, 3u);  // everything lies in 0 (mod 1)
+  // 0 (mod 1) alone is left; the copy of 1 (mod 2) and the rest go.
+  EXPECT_EQ(r.irredundant, (std::vector<uint64_t>{3}));
+  EXPECT_EQ(r.irredundant_text, "12 1\n1 0\n");
+}
+
+TEST(Report, OtherRefusalsLeaveTheVerdictAlone) {
+  const char* texts[] = {
+      "",                                 // missing cutoff
+      "12 2 2 0 1 0 x 0",                 // a rule break, then a malformed field
+      "12 3 2 0 1 0",                     // a rule break, then a missing class
+      "12 2 2 0 0 0",                     // modulus 0
+      "200000000 3 3 0 2 0 100000007 0",  // a rule break, then a period above the limit
+      "12 1 2 0 extra",                   // surplus token
+      "12 0",                             // empty family
+      "12 1 2 0 \xFF",                    // not UTF-8
+  };
+  for (const char* text : texts) {
+    const Report r = report_text(text);
+    EXPECT_FALSE(r.analysed) << text;
+    EXPECT_EQ(r.line, verdict_line(check_text(text))) << text;
+    EXPECT_EQ(r.status, 1) << text;
+    EXPECT_TRUE(r.classes.empty()) << text;
+    EXPECT_EQ(report_summary(r), r.line) << text;
+  }
+}
+
+TEST(Report, ClassesGiveTheSameReportAsText) {
+  const std::vector<std::vector<ResidueClass>> families = {
+      {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}},
+      {{3, 0}, {2, 3}, {1, 0}, {24, 1}, {2, 7}},
+      {{2, 1}, {4, 2}, {8, 4}},
+      {{2, 0}, {0, 0}},
+  };
+  for (const auto& classes : families) {
+    std::string text = "12 " + std::to_string(classes.size());
+    for (const ResidueClass& c : classes) {
+      text += " " + to_decimal(c.modulus) + " " + to_decimal(c.residue);
+    }
+    EXPECT_EQ(report_json(report_classes(12, classes)), report_json(report_text(text))) << text;
+  }
+}
+
+TEST(Report, JsonOfAnUncoveredFamily) {
+  const std::string want = R"({
+  "version": 1,
+  "line": "FAIL: not a covering system: residue 2 modulo the common period 4 is uncovered\n",
+  "status": 1,
+  "verdict": { "kind": "fail", "rule": "uncovered", "reason": "not a covering system: residue 2 modulo the common period 4 is uncovered", "count": 0, "cutoff": "0", "period": "4", "class_number": 0, "residue": "2" },
+  "analysed": true,
+  "out_of_memory": false,
+  "rule_breaks": [],
+  "count": 2,
+  "cutoff": "340282366920938463463374607431768211455",
+  "period": "4",
+  "least_modulus": "2",
+  "largest_modulus": "4",
+  "density_numerator": "3",
+  "density_denominator": "4",
+  "density_decimal": "0.750000",
+  "uncovered_count": 1,
+  "covered_share": 0.75,
+  "first_holes": ["2"],
+  "hole_period": "4",
+  "hole_class_count": 1,
+  "hole_classes": ["2"],
+  "multiplicity": [1, 3],
+  "max_multiplicity": 1,
+  "exact": false,
+  "classes": [
+    { "number": 1, "modulus": "2", "residue": "1", "private_count": 2, "has_witness": true, "witness": "1", "contained_in": 0, "shrinkable": false, "shrink_residue": "1", "shrink_modulus": "2" },
+    { "number": 2, "modulus": "4", "residue": "0", "private_count": 1, "has_witness": true, "witness": "0", "contained_in": 0, "shrinkable": false, "shrink_residue": "0", "shrink_modulus": "4" }
+  ],
+  "inessential": [],
+  "covers": false,
+  "irredundant": [],
+  "irredundant_text": ""
+}
+)";
+  EXPECT_EQ(report_json(report_text("340282366920938463463374607431768211455 2 2 1 4 0")), want);
+}
+
+TEST(Report, JsonEscapesTheReason) {
+  const std::string json = report_json(report_text("12 1 2 0 \"a\\b\""));
+  EXPECT_NE(json.find(R"("reason": "unexpected extra token \"\\\"a\\\\b\\\"\"")"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find(R"("analysed": false)"), std::string::npos);
+}
+
+TEST(Report, SummaryOfErdos) {
+  EXPECT_EQ(report_summary(report_text(ERDOS)),
+            "PASS: 5 canonical classes have distinct moduli <= 12, cover all residues modulo 12, "
+            "and every class is essential\n"
+            "family        5 classes, cutoff 12, period 12, moduli 2 to 12\n"
+            "density       sum of 1/n = 4/3 = 1.333333\n"
+            "uncovered     0 of 12 residues (100% covered)\n"
+            "multiplicity  1x 8, 2x 4 (largest 2)\n"
+            "inessential   none\n"
+            "irredundant   1 2 3 4 5 (every class)\n"
+            "\n"
+            "class  modulus  residue  private  witness  within   shrinks to\n"
+            "    1        2        0        4        2       -            -\n"
+            "    2        3        0        1        3       -   3 (mod 12)\n"
+            "    3        4        1        1        1       -   1 (mod 12)\n"
+            "    4        6        5        1       11       -  11 (mod 12)\n"
+            "    5       12        7        1        7       -            -\n");
+}
+
+// The picture is one SVG document in either layout, with the verdict as its title.
+TEST(Report, SvgInBothLayouts) {
+  const std::string linear = report_svg(report_text(ERDOS));
+  EXPECT_EQ(linear.rfind("<?xml", 0), 0u);
+  EXPECT_NE(linear.find("PASS: 5 canonical classes"), std::string::npos);
+  EXPECT_NE(linear.find("multiplicity"), std::string::npos);
+  EXPECT_EQ(linear.substr(linear.size() - 7), "</svg>\n");
+  // 0 (mod 3) and 0 (mod 4096) over 12288 = 3 * 4096: a grid of r mod 3 against r mod 4096.
+  const std::string grid = report_svg(report_text("4096 2 3 0 4096 0"));
+  EXPECT_NE(grid.find("rows: r mod 3"), std::string::npos);
+  EXPECT_NE(grid.find("columns: r mod 4096"), std::string::npos);
+  EXPECT_NE(grid.find("#d62728"), std::string::npos);  // holes
+  // A prime power has no coprime split: rows r div 64, columns r mod 64.
+  const std::string power = report_svg(report_text("4096 2 2 0 4096 1"));
+  EXPECT_NE(power.find("rows: r div 64"), std::string::npos);
+  // Text from the candidate is escaped.
+  const std::string refused = report_svg(report_text("12 1 2 0 <&>"));
+  EXPECT_NE(refused.find("&quot;&lt;&amp;&gt;&quot;"), std::string::npos);
+  EXPECT_NE(refused.find("not analysed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace amberlode

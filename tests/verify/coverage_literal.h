@@ -1,0 +1,19 @@
+// The coverage analysis of a family compared with the literal definitions, residue by
+// residue: multiplicity by direct counting, the holes and their least period (every
+// divisor tried), each class's private residues, witness, spread and container, and the
+// subfamily by repeated checks (with the command's own sweep for an admitted family).
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "verify/residue_class.h"
+
+namespace amberlode {
+
+// `admitted`: the moduli strictly increase and the residues are below them, so the
+// subfamily is checked with sweep_residues; otherwise essentiality is counted directly.
+void expect_coverage_literal(std::span<const ResidueClass> classes, u128 period, size_t cap,
+                             bool admitted);
+
+}  // namespace amberlode
