@@ -171,8 +171,14 @@ py::list py_check_many(const py::object& families, const py::object& period_limi
   return verdicts;
 }
 
+// The report, or MemoryError when no verdict was reached or the analysis ran out of memory
+// (the command ends with status 101 then too).
 Report decided_report(Report report) {
   decided(report.verdict);
+  if (report.out_of_memory) {
+    PyErr_SetString(PyExc_MemoryError, "out of memory while analysing the family");
+    throw py::error_already_set();
+  }
   return report;
 }
 

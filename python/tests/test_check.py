@@ -1,7 +1,10 @@
 """The checks against the command: every example, a table of edge cases (each rule, the
 2^128 edges, text that is not UTF-8), and the Verdict's behaviour as a Python value."""
 
+import os
 import pickle
+import subprocess
+import sys
 import unittest
 
 import amberlode
@@ -214,24 +217,39 @@ class VerdictValue(unittest.TestCase):
 
 
 class InternalFailure(unittest.TestCase):
-    # Room for 2^64 - 1 classes cannot be reserved: the command ends with status 101.
-    TEXT = b"12 18446744073709551615"
-    MESSAGE = "^cannot reserve room for 18446744073709551615 classes: out of memory$"
+    # The report of a family with period 99459360 needs 2 bytes per residue, about 200 MB;
+    # under an address-space limit of 64 MiB more than the interpreter holds, no verdict
+    # comes out of the report and the package raises MemoryError, where the command ends
+    # with status 101.
+    SCRIPT = """
+import resource, sys
+import amberlode
+period = 99459360
+moduli = [d for d in range(2, period + 1) if period % d == 0][:767]
+text = "%d %d " % (period, len(moduli)) + " ".join("%d 0" % d for d in moduli)
+with open("/proc/self/statm") as f:
+    pages = int(f.read().split()[0])
+resource.setrlimit(resource.RLIMIT_AS, (pages * resource.getpagesize() + (64 << 20), resource.RLIM_INFINITY))
+try:
+    amberlode.report_text(text)
+except MemoryError as e:
+    print("MemoryError:", e)
+    sys.exit(0)
+sys.exit(1)
+"""
 
     def test_raises_memory_error(self):
-        for call in (lambda: amberlode.check_text(self.TEXT),
-                     lambda: amberlode.check_many([b"12 0", self.TEXT]),
-                     lambda: amberlode.report_text(self.TEXT)):
-            with self.subTest(call=call):
-                with self.assertRaisesRegex(MemoryError, self.MESSAGE):
-                    call()
+        done = subprocess.run([sys.executable, "-c", self.SCRIPT], capture_output=True,
+                              text=True, env=dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path)))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(done.stdout, "MemoryError: out of memory while analysing the family\n")
 
-    def test_the_command_agrees(self):
-        binary = require_command(self)
-        status, printed, _ = run_command(binary, self.TEXT)
-        self.assertEqual(status, 101)
-        self.assertEqual(printed, "amberlode: internal failure: cannot reserve room for "
-                                  "18446744073709551615 classes: out of memory")
+    def test_a_count_the_text_cannot_back_is_a_fail(self):
+        # Room for the classes is not reserved for the count as written: the verdict is
+        # the text's own, never an internal failure.
+        v = amberlode.check_text(b"12 18446744073709551615")
+        self.assertFalse(v)
+        self.assertEqual(v.reason, "missing modulus n_1")
 
 
 class CheckMany(unittest.TestCase):
