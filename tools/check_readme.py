@@ -12,8 +12,9 @@ that git tracks or would track, as they are in the working tree), so later block
 what earlier ones built. In that copy:
   - HOME is a scratch directory; blocks that install run with DESTDIR set to a scratch
     root that `cmake --install` installs under, so nothing outside the copy is written;
-  - PATH starts with a directory holding `amberlode` (the copy's release build, once a
-    block has built it) and a `sudo` that runs its command as the current user;
+  - PATH starts with a directory holding `amberlode` and `amberlode-report` (the copy's
+    release build, once a block has built it) and a `sudo` that runs its command as the
+    current user;
   - `candidates/` is a copy of examples/, the sample that the batch examples name.
 A shell block passes when it exits with the status its entry names (0 unless said) and
 no command was missing; a C++ block is compiled as the body of main() (its #include lines
@@ -50,17 +51,35 @@ class Entry:
 BLOCKS = [
     Entry("Quick start", 1, "cmake --workflow --preset release", "run"),
     Entry("Install", 1, "cmake --install build/release", "run",
-          "installs under DESTDIR and the scratch HOME", destdir=True),
-    Entry("Install", 2, "dpkg -i", "skip",
-          "installs and removes packages system-wide; .ci/steps/20-docs.sh builds, installs, "
-          "checks and purges them"),
+          "installs under DESTDIR", destdir=True),
+    Entry("Install", 2, "--prefix ~/.local", "run", "installs into the scratch HOME"),
+    Entry("Install", 3, "install_manifest.txt", "run",
+          "removes what the block before installed into the scratch HOME"),
+    Entry("Install", 4, "dpkg -i", "skip",
+          "builds, installs and purges the Debian packages system-wide; "
+          ".ci/steps/40-packages.sh does exactly that"),
     Entry("Usage", 1, "amberlode CANDIDATE.txt", "run",
           "a synopsis: no file CANDIDATE.txt exists, so the command fails to read it",
           status=1),
     Entry("Checking many candidates", 1, "xargs -0 -n 1", "run"),
     Entry("Checking many candidates", 2, "parallel -0 --tag", "run",
           "parallel exits with the number of candidates that did not pass", errexit=False),
-    Entry("Library", 1, "amberlode::check_text", "compile"),
+    Entry("Library", 1, "amberlode::check_text", "compile", "saved as check.cc",
+          save_as="check.cc"),
+    Entry("Library", 2, "pkg-config --cflags --libs amberlode", "run",
+          "after the install into ~/.local that the Install section makes",
+          before="cmake --install build/release --prefix ~/.local >/dev/null"),
+    Entry("Library", 3, "examples/library", "run"),
+    Entry("Python", 1, "apt-get install", "skip",
+          "installs system packages as root; .ci/steps/40-python.sh installs the same list"),
+    Entry("Python", 2, "/usr/bin/python3 -m venv", "run"),
+    Entry("Python", 3, "python3 -m venv", "run"),
+    Entry("Python", 4, "--component python", "run", "installs under DESTDIR", destdir=True),
+    Entry("The report", 1, "amberlode-report examples/erdos-12.txt", "run"),
+    Entry("The report", 2, "amberlode-report examples/sierpinski-64.txt", "run", status=1),
+    Entry("The report", 3, "--json examples/verdicts/not-minimal.txt", "run"),
+    Entry("The report", 4, "--svg sierpinski.svg", "run", status=1),
+    Entry("The report", 5, "amberlode::report_text", "compile"),
 ]
 
 SHELL_INFO = {"sh", "bash", "shell", "console"}
@@ -134,8 +153,8 @@ def prepare(scratch, tree):
     tools = os.path.join(scratch, "bin")
     for d in (home, destdir, tools):
         os.makedirs(d)
-    os.symlink(os.path.join(tree, "build", "release", "amberlode"),
-               os.path.join(tools, "amberlode"))
+    for command in ("amberlode", "amberlode-report"):
+        os.symlink(os.path.join(tree, "build", "release", command), os.path.join(tools, command))
     sudo = os.path.join(tools, "sudo")
     with open(sudo, "w") as f:
         f.write('#!/bin/sh\n# As the current user: what is installed goes under DESTDIR.\n'
@@ -178,12 +197,15 @@ def run_cpp(block, tree, env, scratch):
     source = os.path.join(scratch, f"block-{block.line}.cc")
     program = os.path.join(scratch, f"block-{block.line}")
     with open(source, "w") as f:
-        f.write("\n".join(includes) + "\n\nint main() {\n" + "\n".join(body) +
+        # A fragment names the library without including it, as the text around it says.
+        f.write("#include <amberlode/amberlode.h>\n#include <string>\n" + "\n".join(includes) +
+                "\n\nint main() {\n" + "\n".join(body) +
                 "\n  return 0;\n}\n")
     compiler = env.get("CXX", "c++")
     build = subprocess.run(
         [compiler, "-std=c++20", "-Wall", "-Wextra", "-Werror", "-Wno-unused-variable",
-         "-I", os.path.join(tree, "include"), source,
+         "-I", os.path.join(tree, "include"),
+         "-I", os.path.join(tree, "build", "release", "include"), source,
          os.path.join(tree, "build", "release", "libamberlode.a"), "-o", program],
         capture_output=True, text=True, timeout=BLOCK_TIMEOUT)
     if build.returncode != 0:
