@@ -77,7 +77,9 @@ BLOCKS = [
     Entry("Python", 4, "--component python", "run", "installs under DESTDIR", destdir=True),
     Entry("The report", 1, "amberlode-report examples/erdos-12.txt", "run"),
     Entry("The report", 2, "amberlode-report examples/sierpinski-64.txt", "run", status=1),
-    Entry("The report", 3, "--json examples/verdicts/not-minimal.txt", "run"),
+    Entry("The report", 3, "--json examples/verdicts/not-minimal.txt", "run",
+          "amberlode-report exits 1 for the family, which is not minimal; the block ends "
+          "with the status of amberlode on the subfamily", errexit=False),
     Entry("The report", 4, "--svg sierpinski.svg", "run", status=1),
     Entry("The report", 5, "amberlode::report_text", "compile"),
 ]

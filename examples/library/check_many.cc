@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
 
   std::atomic<size_t> next{0}, passed{0}, failed{0};
   std::vector<std::thread> workers;
+  workers.reserve(static_cast<size_t>(threads));
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&] {
       for (size_t i; (i = next++) < families.size();) {

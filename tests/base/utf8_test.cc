@@ -9,19 +9,16 @@ namespace amberlode {
 namespace {
 
 TEST(Utf8, AcceptsWellFormedText) {
-  const std::string cases[] = {"",
-                               "plain ASCII, longer than one eight-byte word",
-                               std::string("\0", 1),
-                               "\xC2\x80",
-                               "\xDF\xBF",
-                               "\xE0\xA0\x80",
+  const std::string cases[] = {"", "plain ASCII, longer than one eight-byte word",
+                               std::string("\0", 1), "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80",
                                "\xED\x9F\xBF",      // U+D7FF, just below the surrogates
                                "\xEE\x80\x80",      // U+E000
                                "\xEF\xBB\xBF",      // byte-order mark
                                "\xEF\xBF\xBF",      // U+FFFF, a noncharacter but valid
                                "\xF0\x90\x80\x80",  // U+10000
                                "\xF4\x8F\xBF\xBF",  // U+10FFFF
-                               "12345678\xC3\xA9"
+                               // Split so that the hex escape ends before "abc".
+                               "12345678\xC3\xA9"  // NOLINT(bugprone-suspicious-missing-comma)
                                "abc"};
   for (const std::string& s : cases) EXPECT_TRUE(is_valid_utf8(s)) << s;
 }
@@ -38,8 +35,8 @@ TEST(Utf8, RejectsIllFormedText) {
                                "\xF5\x80\x80\x80", "\xFF", "\xFE",
                                "\xC3",  // truncated at the end
                                "\xE2\x82", "\xF0\x9F\x98",
-                               "\xC3"
-                               "A",  // a continuation missing
+                               "\xC3"  // NOLINT(bugprone-suspicious-missing-comma)
+                               "A",    // a continuation missing
                                // A lead byte where the third or fourth byte belongs.
                                "\xE2\x82\xC3", "\xE2\x82\xF4", "\xF0\x9F\x98\xC3",
                                "\xF0\x9F\xE2\x82",

@@ -22,7 +22,7 @@ std::string hex(char32_t c) {
 }
 
 // Past the last code point nothing has a property, whatever the tables' last range.
-constexpr std::array<char32_t, 4> kBeyondUnicode = {0x110000, 0x1FFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
+constexpr std::array<char32_t, 4> BEYOND_UNICODE = {0x110000, 0x1FFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
 
 TEST(UnicodeTablesTest, WhiteSpaceIsExactlyTheTwentyFiveCodePoints) {
   // U+001C..U+001F, U+180E, U+200B..U+200D, U+2060 and U+FEFF separate words in some
@@ -35,7 +35,7 @@ TEST(UnicodeTablesTest, WhiteSpaceIsExactlyTheTwentyFiveCodePoints) {
     const bool expected = std::binary_search(kWhiteSpace.begin(), kWhiteSpace.end(), c);
     ASSERT_EQ(is_white_space(c), expected) << hex(c);
   }
-  for (char32_t c : kBeyondUnicode) EXPECT_FALSE(is_white_space(c)) << hex(c);
+  for (char32_t c : BEYOND_UNICODE) EXPECT_FALSE(is_white_space(c)) << hex(c);
 }
 
 TEST(UnicodeTablesTest, GraphemeExtend) {
@@ -69,7 +69,7 @@ TEST(UnicodeTablesTest, GraphemeExtend) {
       {0x10FFFF, false},
   };
   for (const Case& k : kCases) EXPECT_EQ(is_grapheme_extend(k.c), k.expected) << hex(k.c);
-  for (char32_t c : kBeyondUnicode) EXPECT_FALSE(is_grapheme_extend(c)) << hex(c);
+  for (char32_t c : BEYOND_UNICODE) EXPECT_FALSE(is_grapheme_extend(c)) << hex(c);
 }
 
 TEST(UnicodeTablesTest, PrintableAscii) {
@@ -116,7 +116,7 @@ TEST(UnicodeTablesTest, Printable) {
       {0x10FFFF, false},
   };
   for (const Case& k : kCases) EXPECT_EQ(is_printable(k.c), k.expected) << hex(k.c);
-  for (char32_t c : kBeyondUnicode) EXPECT_FALSE(is_printable(c)) << hex(c);
+  for (char32_t c : BEYOND_UNICODE) EXPECT_FALSE(is_printable(c)) << hex(c);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@
 namespace amberlode::testing {
 namespace {
 
-constexpr rlim_t MiB = rlim_t{1} << 20;
-constexpr rlim_t GiB = rlim_t{1} << 30;
+constexpr rlim_t MIB = rlim_t{1} << 20;
+constexpr rlim_t GIB = rlim_t{1} << 30;
 
 const std::string REPORT = "amberlode: internal failure: ";
 const std::string ERDOS = "12 5 2 0 3 0 4 1 6 5 12 7\n";
@@ -85,7 +85,7 @@ class HugeCount : public ::testing::TestWithParam<CountCase> {};
 TEST_P(HugeCount, FailsAsTheTextDeserves) {
   const CountCase& c = GetParam();
   if (c.limited && UNDER_ASAN) GTEST_SKIP() << NO_LIMIT_UNDER_ASAN;
-  const Outcome got = run_limited(c.content, c.limited ? std::optional(GiB) : std::nullopt);
+  const Outcome got = run_limited(c.content, c.limited ? std::optional(GIB) : std::nullopt);
   EXPECT_EQ(got.signal, 0);
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.out, "");
@@ -134,7 +134,7 @@ TEST_P(SparseFile, ReadWholeOrRefused) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, c.size), 0);
   ::close(fd);
-  const Outcome got = run_in(dir, "big.txt", GiB);
+  const Outcome got = run_in(dir, "big.txt", GIB);
   EXPECT_EQ(got.signal, 0);
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.out, "");
@@ -188,11 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeviceCase{"RandomBytes", "/dev/urandom", std::nullopt, std::nullopt,
                    "FAIL: cannot read /dev/urandom: stream did not contain valid UTF-8\n"},
-        DeviceCase{"ZerosUnderAddressSpaceLimit", "/dev/zero", 512 * MiB, std::nullopt,
+        DeviceCase{"ZerosUnderAddressSpaceLimit", "/dev/zero", 512 * MIB, std::nullopt,
                    "FAIL: cannot read /dev/zero: out of memory\n"},
-        DeviceCase{"ZerosUnderDataLimit", "/dev/zero", std::nullopt, 512 * MiB,
+        DeviceCase{"ZerosUnderDataLimit", "/dev/zero", std::nullopt, 512 * MIB,
                    "FAIL: cannot read /dev/zero: out of memory\n"},
-        DeviceCase{"FullDeviceReadsAsZeros", "/dev/full", 512 * MiB, std::nullopt,
+        DeviceCase{"FullDeviceReadsAsZeros", "/dev/full", 512 * MIB, std::nullopt,
                    "FAIL: cannot read /dev/full: out of memory\n"}),
     case_name);
 
@@ -211,7 +211,7 @@ TEST_F(UnderLimit, UnsizedStreamTooLargeToHold) {
     return 2;  // all of it was taken
   });
   ASSERT_GT(writer, 0);
-  const Outcome got = run_in(dir, "cand.fifo", 256 * MiB);
+  const Outcome got = run_in(dir, "cand.fifo", 256 * MIB);
   int status = 0;
   ASSERT_EQ(::waitpid(writer, &status, 0), writer);
   EXPECT_EQ(got.signal, 0);
@@ -221,13 +221,13 @@ TEST_F(UnderLimit, UnsizedStreamTooLargeToHold) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader took the whole stream";
 }
 
-// The least limit, to the MiB, under which the binary passes a small candidate: what the
+// The least limit, to the MIB, under which the binary passes a small candidate: what the
 // program, its libraries and its stack take before any sweep.
 rlim_t least_working_limit() {
-  rlim_t lo = 1;     // MiB known not to be enough
-  rlim_t hi = 1024;  // MiB known to be enough
+  rlim_t lo = 1;     // MIB known not to be enough
+  rlim_t hi = 1024;  // MIB known to be enough
   const auto passes = [](rlim_t mib) {
-    const Outcome got = run_limited(ERDOS, mib * MiB);
+    const Outcome got = run_limited(ERDOS, mib * MIB);
     return got.status == 0 && got.out == ERDOS_PASS;
   };
   if (!passes(hi)) return 0;
@@ -235,7 +235,7 @@ rlim_t least_working_limit() {
     const rlim_t mid = lo + (hi - lo) / 2;
     (passes(mid) ? hi : lo) = mid;
   }
-  return hi * MiB;
+  return hi * MIB;
 }
 
 struct SweepCase {
@@ -269,14 +269,14 @@ TEST_P(SweepMemory, VerdictOrOutOfMemoryReport) {
   const SweepCase& c = GetParam();
   static const rlim_t least = least_working_limit();
   ASSERT_GT(least, 0u) << "the small candidate does not pass under 1 GiB";
-  for (const rlim_t s : {rlim_t{0}, MiB, 4 * MiB, 16 * MiB, 64 * MiB, 256 * MiB, GiB}) {
-    SCOPED_TRACE("limit " + std::to_string((least + s) / MiB) + " MiB");
+  for (const rlim_t s : {rlim_t{0}, MIB, 4 * MIB, 16 * MIB, 64 * MIB, 256 * MIB, GIB}) {
+    SCOPED_TRACE("limit " + std::to_string((least + s) / MIB) + " MiB");
     const Outcome got = run_limited(c.content, least + s);
     EXPECT_EQ(got.signal, 0);
     const bool verdict = got.status == c.status && got.out == c.out && got.err == c.err;
     const bool out_of_memory =
         got.status == 101 && got.out.empty() && got.err == REPORT + "out of memory\n";
-    EXPECT_TRUE(verdict || (out_of_memory && s < GiB))
+    EXPECT_TRUE(verdict || (out_of_memory && s < GIB))
         << "status " << got.status << "\nstdout: " << got.out << "\nstderr: " << got.err;
   }
 }

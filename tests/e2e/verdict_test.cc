@@ -137,8 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Utf8, Verdicts,
     ::testing::Values(fails("Utf16ByteOrderMark",
-                            "\xFF\xFE"
-                            "1\0",
+                            // "1" in UTF-16LE after its byte order mark: 4 bytes, the NUL kept.
+                            std::string("\xFF\xFE"
+                                        "1\0",
+                                        4),
                             "cannot read cand.txt: stream did not contain valid UTF-8"),
                       fails("Latin1Letter", "12 5 " + ERDOS + " \xE9 ",
                             "cannot read cand.txt: stream did not contain valid UTF-8"),

@@ -85,9 +85,11 @@ TEST(Library, ConcurrentChecksAgree) {
                                                "12 6 2 0 3 0 4 1 5 0 6 5 12 7", "7 0 a\"b\xCC\x81",
                                                "100000000 2 256 0 390625 0"};
   std::vector<std::string> expected;
+  expected.reserve(candidates.size());
   for (const std::string& c : candidates) expected.push_back(verdict_line(check_text(c)));
   std::vector<int> mismatches(8, 0);
   std::vector<std::thread> threads;
+  threads.reserve(8);
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 200; ++round) {

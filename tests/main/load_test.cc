@@ -65,7 +65,7 @@ const FileSystem FAKE = {
         return -1;
       }
       const size_t take = std::min({n, fake.chunk, fake.content.size() - fake.offset});
-      std::memcpy(buf, fake.content.data() + fake.offset, take);
+      std::copy_n(fake.content.data() + fake.offset, take, buf);
       fake.offset += take;
       return static_cast<long>(take);
     },

@@ -195,7 +195,7 @@ ScratchDir::~ScratchDir() {
 }
 
 std::string ScratchDir::write(std::string_view name, std::string_view content) const {
-  const std::string file = path_ + "/" + std::string(name);
+  std::string file = path_ + "/" + std::string(name);
   std::ofstream f(file, std::ios::binary | std::ios::trunc);
   f.write(content.data(), static_cast<std::streamsize>(content.size()));
   check(f.good(), "writing a scratch file");

@@ -65,6 +65,7 @@ class ScratchDir {
 Outcome run_candidate(std::string_view content);
 
 // The name of a parameterized case: the `name` field of its parameter.
+// NOLINTNEXTLINE(readability-identifier-naming): an operation, named as one.
 inline constexpr auto case_name = [](const auto& info) { return std::string(info.param.name); };
 
 // Makes a named pipe at `path` and forks a writer that opens it for writing and ends with

@@ -26,6 +26,7 @@ std::vector<uint64_t> by_repeated_checks(std::span<const ResidueClass> classes, 
   std::iota(kept.begin(), kept.end(), uint64_t{1});
   for (;;) {
     std::vector<ResidueClass> family;
+    family.reserve(kept.size());
     for (const uint64_t n : kept) family.push_back(classes[n - 1]);
     size_t drop = family.size();
     if (admitted) {
