@@ -29,6 +29,22 @@ if ! xargs -0 clang-format --dry-run --Werror <"$tmp/format-files" >"$tmp/format
 fi
 echo "$(tr -cd '\0' <"$tmp/format-files" | wc -c) files checked"
 
+echo "-- layering"
+# Each folder of src/ includes only itself and the folders below it, in this order; a
+# command's folder (src/report) sits on the process layer it shares (src/main).
+layers=(base candidate verify lib main report)
+for i in "${!layers[@]}"; do
+  allowed=$(IFS='|'; echo "${layers[*]:0:$((i + 1))}")
+  if git grep -nE '^#include "' -- "src/${layers[$i]}/" | grep -vE "#include \"($allowed)/" \
+    >"$tmp/layering.txt"; then
+    cat "$tmp/layering.txt"
+    echo "FAILED: src/${layers[$i]} includes a folder above it" >&2
+    failed=1
+  fi
+done
+ls -d src/*/ | sed 's#src/##; s#/$##' | grep -vxE "$(IFS='|'; echo "${layers[*]}")" &&
+  { echo "FAILED: a folder of src/ without a place among the layers above" >&2; failed=1; }
+
 echo "-- clang-tidy"
 cmake -S . -B build/lint -G Ninja -DAMBERLODE_BENCH=ON -DAMBERLODE_PYTHON=ON \
   -DPython_EXECUTABLE=/usr/bin/python3 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$tmp/configure.txt" 2>&1 ||
