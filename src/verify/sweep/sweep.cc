@@ -56,10 +56,10 @@ SweepResult run_sweep(const SweepPlan& plan) {
   HitCalendar calendar(plan.hit_classes, period, shift);
 
   // open[j]: class j must still show a residue of its own. Only the classes before the
-  // first one known to be inessential are ever open (see SweepPlan::known_inessential).
+  // first one known to be inessential are ever open (see SweepPlan::first_known_inessential).
   std::vector<uint8_t> open(plan.class_count, 0);
-  std::fill_n(open.begin(), plan.known_inessential, 1);
-  size_t open_count = plan.known_inessential;
+  std::fill_n(open.begin(), plan.first_known_inessential, 1);
+  size_t open_count = plan.first_known_inessential;
   std::vector<Probe> pattern_probes;
   pattern_probes.reserve(plan.tested_pattern_classes.size());
   for (const SweepClass& c : plan.tested_pattern_classes) pattern_probes.push_back({c, c.residue});
@@ -113,10 +113,10 @@ SweepResult run_sweep(const SweepPlan& plan) {
 
     const auto found = [&](const Probe& probe) {
       if (any_single == 0 ||
-          !reaches_single(single.data(), words, valid, probe.what.modulus, probe.first)) {
+          !reaches_single(single.data(), words, valid, probe.probed.modulus, probe.first)) {
         return false;
       }
-      open[probe.what.index] = 0;
+      open[probe.probed.index] = 0;
       --open_count;
       return true;
     };
@@ -128,16 +128,16 @@ SweepResult run_sweep(const SweepPlan& plan) {
         pattern_probes.pop_back();
         continue;
       }
-      probe.first = next_first(probe.first, probe.what.modulus, block_bits);
+      probe.first = next_first(probe.first, probe.probed.modulus, block_bits);
       ++i;
     }
   }
 
-  for (size_t j = 0; j < plan.known_inessential; ++j) {
+  for (size_t j = 0; j < plan.first_known_inessential; ++j) {
     if (open[j] != 0) return {SweepResult::Kind::not_essential, 0, j};
   }
-  if (plan.known_inessential < plan.class_count) {
-    return {SweepResult::Kind::not_essential, 0, plan.known_inessential};
+  if (plan.first_known_inessential < plan.class_count) {
+    return {SweepResult::Kind::not_essential, 0, plan.first_known_inessential};
   }
   return {};
 }

@@ -163,7 +163,10 @@ class FamilyMaker {
     }
   }
 
-  uint32_t pick(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng_); }
+  // A draw below n from the top bits of the generator's 64-bit output (whose sequence the
+  // standard fixes) by a multiply-shift, so that the families, and the counts the test
+  // expects of them, are the same with every standard library.
+  uint32_t pick(uint32_t n) { return static_cast<uint32_t>((u128{rng_()} * n) >> 64); }
 
  private:
   template <class Residue>
@@ -235,7 +238,7 @@ class FamilyMaker {
     return kept;
   }
 
-  std::mt19937 rng_;
+  std::mt19937_64 rng_;
 };
 
 TEST(SweepDifferential, SeededFamiliesAgree) {
