@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "verify/sweep/calendar.h"
+#include "verify/sweep/marking.h"
 #include "verify/sweep/plan.h"
 #include "verify/sweep/probe.h"
 #include "verify/sweep_literal.h"
@@ -142,16 +143,55 @@ SweepResult run_sweep(const SweepPlan& plan) {
   return {};
 }
 
-SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period) {
-  // The narrow arithmetic of the fast sweep is exact only for admitted families; anything
+SplitBudget default_split_budget(u128 period) {
+  // The split pays when its tree stays small; past these it gives way to the block sweep,
+  // having spent a small share of what the block sweep costs (about one unit per 8
+  // residues of the period on the heavy families).
+  return {SPLIT_NODE_BUDGET, static_cast<uint64_t>(period / 64) + SPLIT_MIN_WORK};
+}
+
+std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes, u128 period,
+                                          const SplitBudget& budget) {
+  // The narrow arithmetic of the fast sweeps is exact only for admitted families; anything
   // else (never produced by admission) takes the literal sweep. So do the shortest
-  // periods, where at most LITERAL_LIMIT remainders are quicker than making a plan.
+  // periods, where at most LITERAL_LIMIT remainders are quicker than anything else.
   constexpr u128 LITERAL_LIMIT = 512;
-  if (period == 0 || period > SAFETY_LIMIT || period * classes.size() <= LITERAL_LIMIT) {
+  if (period == 0 || period * classes.size() <= LITERAL_LIMIT) {
     return sweep_residues_literal(classes, period);
   }
-  // Exact: period <= SAFETY_LIMIT < 2^32.
-  return run_sweep(plan_sweep(classes, static_cast<uint32_t>(period)));
+  if (period > UINT64_MAX) return std::nullopt;
+  // Exact: period < 2^64.
+  const uint64_t length = static_cast<uint64_t>(period);
+  const uint64_t end = std::min(length, PREFIX_RESIDUES);
+  PrefixMarks prefix = mark_prefix(classes, end);
+  if (prefix.has_hole) return SweepResult{SweepResult::Kind::uncovered, prefix.first_hole, 0};
+  const auto first_not_shown = [&](const std::vector<uint8_t>& shown) {
+    const auto j = std::find(shown.begin(), shown.end(), 0);
+    if (j == shown.end()) return SweepResult{};
+    return SweepResult{SweepResult::Kind::not_essential, 0, static_cast<size_t>(j - shown.begin())};
+  };
+  if (end == length) return first_not_shown(prefix.shown_essential);
+
+  const SplitOutcome split =
+      split_sweep(classes, length, std::move(prefix.shown_essential), budget);
+  if (split.decided) return split.result;
+  if (period <= SAFETY_LIMIT) {
+    // Exact: period <= SAFETY_LIMIT < 2^32.
+    return run_sweep(plan_sweep(classes, static_cast<uint32_t>(period)));
+  }
+  return std::nullopt;
+}
+
+SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period) {
+  if (period > SAFETY_LIMIT) return sweep_residues_literal(classes, period);  // never admitted
+  // Decided: within SAFETY_LIMIT the block sweep stands behind the split.
+  return *sweep_residues(classes, period, default_split_budget(period));
+}
+
+std::optional<SweepResult> sweep_residues_within(std::span<const ResidueClass> classes, u128 period,
+                                                 uint64_t work_budget) {
+  if (period <= SAFETY_LIMIT) return sweep_residues(classes, period);
+  return sweep_residues(classes, period, SplitBudget{work_budget, work_budget});
 }
 
 }  // namespace amberlode
