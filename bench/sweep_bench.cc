@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "candidates.h"
+#include "verify/sweep/plan.h"
+#include "verify/sweep/split.h"
 #include "verify/sweep/sweep.h"
 #include "verify/sweep_literal.h"
 
@@ -70,10 +72,28 @@ void counters(benchmark::State& state, const Candidate& c, uint64_t residues) {
   state.counters["full_residues"] = static_cast<double>(full_residues(c));
 }
 
+// Today's block sweep alone, for the side-by-side figures.
+void block(benchmark::State& state, const Candidate* c) {
+  for (auto _ : state) benchmark::DoNotOptimize(run_sweep(plan_sweep(c->classes, c->period)));
+  counters(state, *c, full_residues(*c));
+}
+
+// The split's own figures on the candidate: nodes and work, and whether it decided alone
+// under the checker's budget (1) or gave way to the block sweep (0).
+void split_counters(benchmark::State& state, const Candidate& c) {
+  const SplitOutcome out = split_sweep(c.classes, c.period,
+                                       std::vector<uint8_t>(c.classes.size(), 0),
+                                       default_split_budget(c.period));
+  state.counters["split_nodes"] = static_cast<double>(out.nodes);
+  state.counters["split_work"] = static_cast<double>(out.work);
+  state.counters["split_decided"] = out.decided ? 1 : 0;
+}
+
 void fast(benchmark::State& state, const Candidate* c) {
   for (auto _ : state) benchmark::DoNotOptimize(sweep_residues(c->classes, c->period));
   counters(state, *c, full_residues(*c));
   state.counters["state_KiB"] = static_cast<double>(heap_state_of_one_sweep(*c)) / 1024;
+  split_counters(state, *c);
 }
 
 void literal(benchmark::State& state, const Candidate* c) {
@@ -133,6 +153,8 @@ int main(int argc, char** argv) {
   for (const std::vector<Candidate>* group : {&heavy, &series}) {
     for (const Candidate& c : *group) {
       benchmark::RegisterBenchmark(("fast/" + c.name).c_str(), fast, &c)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("block/" + c.name).c_str(), block, &c)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("literal/" + c.name).c_str(), literal, &c)
           ->Unit(benchmark::kMillisecond);

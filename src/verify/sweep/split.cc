@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "verify/sweep/factor.h"
+#include "verify/sweep/marking.h"
 #include "verify/sweep/memo.h"
 
 namespace amberlode {
@@ -179,32 +180,12 @@ class Splitter {
     return s;
   }
 
-  // Marks every residue of the subproblem with how often it is covered (0, 1, or 2 for
-  // more), in counts_[0, period).
-  void mark(std::span<const SplitClass> node, uint64_t period) {
-    counts_.assign(period, 0);
-    uint64_t marks = period;
-    for (const SplitClass& c : node) {
-      for (uint64_t r = c.residue; r < period; r += c.modulus) {
-        counts_[r] = counts_[r] == 0 ? 1 : 2;
-      }
-      marks += period / c.modulus;
-    }
-    work_ += marks;
-  }
-
   Status leaf(std::span<const SplitClass> node, uint64_t period, Mode mode) {
-    mark(node, period);
-    if (std::find(counts_.begin(), counts_.end(), 0) != counts_.end()) return Status::hole;
+    work_ += marks_.mark(node, period);
+    if (marks_.first_hole() < period) return Status::hole;
     if (mode == Mode::full) {
       for (const SplitClass& c : node) {
-        if (!sought(c)) continue;
-        for (uint64_t r = c.residue; r < period; r += c.modulus) {
-          if (counts_[r] == 1) {
-            found_[c.index] = 1;
-            break;
-          }
-        }
+        if (sought(c) && marks_.has_own_residue(c)) found_[c.index] = 1;
       }
     }
     return work_ <= budget_.work ? Status::covered : Status::over;
@@ -322,14 +303,14 @@ class Splitter {
     const uint64_t period = period_of(mask);
     if (period <= LEAF_PERIOD) {
       // Every hole s of the leaf gives r = c + cq * ((s - c) / cq mod period).
-      mark(node, period);
+      work_ += marks_.mark(node, period);
       const uint64_t inverse = inverse_mod(cq % period, period);
       const uint64_t cm = c % period;
-      for (uint64_t s = 0; s < period; ++s) {
-        if (counts_[s] != 0) continue;
+      marks_.for_each_hole([&](uint64_t s) {
         const uint64_t u = mul_mod((s + period - cm) % period, inverse, period);
         *best = std::min(*best, c + cq * u);
-      }
+        ++work_;
+      });
       return work_ <= budget_.work ? Status::covered : Status::over;
     }
     const size_t i = static_cast<size_t>(std::countr_zero(mask));
@@ -375,7 +356,7 @@ class Splitter {
   uint64_t nodes_ = 0;
   uint64_t work_ = 0;
   std::vector<SplitClass> root_;
-  std::vector<uint8_t> counts_;  // the bitset sweep's marks, reused
+  StretchMarks marks_;  // the bitset sweep's, reused
   // The classes active along the current walk of the digit trie, for every split on the
   // stack: those of the innermost split start at path_start_.
   std::vector<SplitClass> path_;
