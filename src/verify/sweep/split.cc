@@ -296,9 +296,15 @@ class Splitter {
   // period is a hole of the node, into *best; `cq` is the product of the prime powers split
   // off above, coprime to the node's period. Returns over when out of budget.
   Status least_hole(std::span<const SplitClass> node, uint64_t c, uint64_t cq, uint64_t* best) {
-    if (c >= *best) return Status::covered;
     const Status has = visit(node, Mode::exists);
     if (has != Status::hole) return has;
+    return least_hole_of_holed(node, c, cq, best);
+  }
+
+  // The same for a node known to have a hole.
+  Status least_hole_of_holed(std::span<const SplitClass> node, uint64_t c, uint64_t cq,
+                             uint64_t* best) {
+    if (c >= *best) return Status::covered;
     const uint16_t mask = primes_of(node);
     const uint64_t period = period_of(mask);
     if (period <= LEAF_PERIOD) {
@@ -320,6 +326,10 @@ class Splitter {
     const uint64_t inverse = inverse_mod(cq % q, q);  // cq^-1 mod q
     const uint64_t cq_p = cq % p;
     return for_each_group(node, i, [&](const Group& g, std::span<const SplitClass> child) {
+      // Every value of the group shares the child, so a child without holes is passed over
+      // once for all of them.
+      const Status has = visit(child, Mode::exists);
+      if (has != Status::hole) return has;
       // The values t of the group in increasing order of c' = CRT(c mod cq, t mod q)
       // = c + cq * u with u = (t - c) / cq mod q: u runs through u0 + p^depth * x.
       uint64_t pd = 1;
@@ -343,7 +353,7 @@ class Splitter {
           digit = (digit + cq_p) % p;
         }
         if (skip) continue;
-        const Status s = least_hole(child, static_cast<uint64_t>(cprime), cq * q, best);
+        const Status s = least_hole_of_holed(child, static_cast<uint64_t>(cprime), cq * q, best);
         if (s == Status::over) return s;
       }
       return Status::covered;

@@ -339,7 +339,6 @@ TEST(SweepDifferential, SeededFamiliesAgree) {
   EXPECT_GE(holes_first, 300);
   EXPECT_GE(holes_last, 80);
   EXPECT_GE(split_counts.gave_up, 1000);
-  std::printf("decided %d gave_up %d\n", split_counts.decided, split_counts.gave_up);
 }
 
 // Known verdicts, from every plan where the literal sweep can confirm them. The long
