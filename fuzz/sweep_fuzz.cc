@@ -2,7 +2,7 @@
 // families built from the input.
 //
 // The first bytes choose a period (exponents of 2, 3, 5, 7, 11 and 13 and one larger
-// prime, the period kept at most 2^22 so that the marking sweep stays quick); each later
+// prime, the period kept at most 2^20 so that the marking sweep stays quick); each later
 // pair of bytes chooses the next modulus (a divisor above the previous one) and how its
 // residue is chosen: at random, on the smallest residue not yet covered (families then
 // often cover, and the last classes decide minimality), or avoiding one chosen residue
@@ -24,7 +24,7 @@
 namespace amberlode::fuzz {
 namespace {
 
-constexpr uint64_t MAX_PERIOD = uint64_t{1} << 22;
+constexpr uint64_t MAX_PERIOD = uint64_t{1} << 20;
 
 class Bytes {
  public:
@@ -100,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t avoid =
       (uint64_t{in.next()} << 16 | uint64_t{in.next()} << 8 | in.next()) % period;
   size_t at = 0;
+  uint64_t first_open = 0;  // no residue below it is uncovered
   while (!in.empty() && at < divisors.size() && classes.size() < 400) {
     at += in.next() % 4;  // skip 0 to 3 divisors
     if (at >= divisors.size()) break;
@@ -110,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       a = (uint64_t{how} * 2654435761u + classes.size()) % n;
     } else {
       // The smallest residue not yet covered, avoiding `avoid` when asked to; any if none.
-      uint64_t r = 0;
+      while (first_open < period && covered[first_open] != 0) ++first_open;
+      uint64_t r = first_open;
       while (r < period && (covered[r] != 0 || (how >= 160 && r % n == avoid % n))) ++r;
       a = r < period ? r % n : how % n;
     }

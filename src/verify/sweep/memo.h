@@ -2,8 +2,8 @@
 // decided about one (it has a hole; it covers; it covers and every class still looked for
 // has been looked for) holds for every later subproblem with the same classes. A
 // subproblem's key is its set of classes, each as (file position, projected modulus),
-// which fixes the projected residue too; it is hashed without regard to order and checked
-// exactly on a hit. The memo holds at most MAX_WORDS words of keys and then stops taking
+// which fixes the projected residue too; it is hashed without regard to order, stored in
+// the order it comes in, and checked exactly (both sides sorted) on a hit, which is rare. The memo holds at most MAX_PAIRS classes of keys and then stops taking
 // more: it only saves work, never changes a result.
 #pragma once
 
@@ -24,9 +24,9 @@ struct MemoKey {
 
 class SplitMemo {
  public:
-  // 256 KiB of keys: with the trie's and the nodes' lists, the split's state stays well
-  // within 1 MiB (see sweep.cc).
-  static constexpr size_t MAX_WORDS = 32 * 1024;
+  // 256 KiB of keys (16 bytes a class): with the trie's and the nodes' lists, the split's
+  // state stays well within 1 MiB (see sweep.cc).
+  static constexpr size_t MAX_PAIRS = 16 * 1024;
 
   template <class Class>
   MemoKey key_of(std::span<const Class> node) const {
@@ -40,12 +40,7 @@ class SplitMemo {
     const auto hit = index_.find(key.hash);
     if (hit == index_.end()) return MemoState::none;
     const Entry& e = entries_[hit->second];
-    if (e.size != 2 * node.size()) return MemoState::none;
-    sorted_of(node);
-    if (!std::equal(scratch_.begin(), scratch_.end(), words_.begin() + e.offset)) {
-      return MemoState::none;
-    }
-    return e.state;
+    return e.size == node.size() && same_set(e, node) ? e.state : MemoState::none;
   }
 
   // Records `state` for the node (a later, stronger state replaces a weaker one).
@@ -54,18 +49,13 @@ class SplitMemo {
     const auto hit = index_.find(key.hash);
     if (hit != index_.end()) {
       Entry& e = entries_[hit->second];
-      sorted_of(node);
-      if (e.size == scratch_.size() &&
-          std::equal(scratch_.begin(), scratch_.end(), words_.begin() + e.offset)) {
-        e.state = std::max(e.state, state);
-      }
+      if (e.size == node.size() && same_set(e, node)) e.state = std::max(e.state, state);
       return;  // a different set under the same hash: the first keeps the place
     }
-    if (words_.size() + 2 * node.size() > MAX_WORDS) return;
-    sorted_of(node);
+    if (pairs_.size() + node.size() > MAX_PAIRS) return;
     index_.emplace(key.hash, entries_.size());
-    entries_.push_back({words_.size(), scratch_.size(), state});
-    words_.insert(words_.end(), scratch_.begin(), scratch_.end());
+    entries_.push_back({pairs_.size(), node.size(), state});
+    for (const Class& c : node) pairs_.push_back({c.index, c.modulus});
   }
 
  private:
@@ -84,22 +74,21 @@ class SplitMemo {
   }
 
   template <class Class>
-  void sorted_of(std::span<const Class> node) {
-    pairs_.clear();
-    for (const Class& c : node) pairs_.push_back({c.index, c.modulus});
-    std::sort(pairs_.begin(), pairs_.end());
-    scratch_.clear();
-    for (const auto& [index, modulus] : pairs_) {
-      scratch_.push_back(index);
-      scratch_.push_back(modulus);
-    }
+  bool same_set(const Entry& e, std::span<const Class> node) {
+    scratch_.assign(pairs_.begin() + static_cast<ptrdiff_t>(e.offset),
+                    pairs_.begin() + static_cast<ptrdiff_t>(e.offset + e.size));
+    other_.clear();
+    for (const Class& c : node) other_.push_back({c.index, c.modulus});
+    std::sort(scratch_.begin(), scratch_.end());
+    std::sort(other_.begin(), other_.end());
+    return scratch_ == other_;
   }
 
   std::unordered_map<uint64_t, size_t> index_;
   std::vector<Entry> entries_;
-  std::vector<uint64_t> words_;
-  std::vector<std::pair<uint64_t, uint64_t>> pairs_;
-  std::vector<uint64_t> scratch_;
+  std::vector<std::pair<uint64_t, uint64_t>> pairs_;  // the keys, one after the other
+  std::vector<std::pair<uint64_t, uint64_t>> scratch_;
+  std::vector<std::pair<uint64_t, uint64_t>> other_;
 };
 
 }  // namespace amberlode

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 #include "verify/sweep/factor.h"
 #include "verify/sweep/marking.h"
@@ -63,6 +64,37 @@ struct Group {
 
 class Splitter {
  public:
+  // Lists that a node fills and empties again, kept per depth of the recursion so that
+  // a node allocates nothing once its depth has been reached before.
+  struct Deep {
+    SplitClass projected;
+    uint64_t low;  // residue mod p^f
+    uint64_t key;  // the first f digits of `low`, most significant first, as a number
+    unsigned f;
+  };
+  struct Scratch {
+    std::vector<SplitClass> base;
+    std::vector<SplitClass> child;
+    std::vector<SplitClass> others;
+    std::vector<Deep> deep;
+    std::vector<uint64_t> digits;
+  };
+  class Lease {
+   public:
+    explicit Lease(Splitter* s) : s_(s) {
+      if (s_->pool_.size() == s_->leased_) s_->pool_.push_back(std::make_unique<Scratch>());
+      scratch_ = s_->pool_[s_->leased_++].get();
+    }
+    ~Lease() { --s_->leased_; }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Scratch& operator*() const { return *scratch_; }
+
+   private:
+    Splitter* s_;
+    Scratch* scratch_;
+  };
+
   Splitter(std::span<const ResidueClass> classes, uint64_t period,
            std::vector<uint8_t> shown_essential, const SplitBudget& budget)
       : primes_(factor_u64(period)), found_(std::move(shown_essential)), budget_(budget) {
@@ -143,8 +175,9 @@ class Splitter {
       return Status::covered;
     }
     if (wholes == 1) {
-      std::vector<SplitClass> others;
-      others.reserve(node.size() - 1);
+      const Lease lease(this);
+      std::vector<SplitClass>& others = (*lease).others;
+      others.clear();
       for (const SplitClass& c : node) {
         if (&c != whole) others.push_back(c);
       }
@@ -156,8 +189,8 @@ class Splitter {
     const uint16_t mask = primes_of(node);
     const uint64_t period = period_of(mask);
     // Density: the classes hold sum period / n residues with repeats; fewer than the
-    // period leave a hole. Exact in 128 bits: at most 2^16 terms below 2^64... and in fact
-    // fewer classes than divisors of the period.
+    // period leave a hole. Exact in 128 bits: each term is below 2^64, and there are fewer
+    // terms than divisors of the period (under 2^17).
     u128 held = 0;
     for (const SplitClass& c : node) held += period / c.modulus;
     if (held < period) return Status::hole;
@@ -194,11 +227,6 @@ class Splitter {
   // The classes of a node split along the smallest prime p of its period, q = p^e: those
   // that p does not divide, active for every t, and for the others the lowest f digits of
   // their residue (f the exponent of p in their modulus), which every active t shares.
-  struct Deep {
-    SplitClass projected;
-    uint64_t low;  // residue mod p^f
-    unsigned f;
-  };
 
   // Calls each(group, child) for every group of values t of the split of `node` at prime
   // `i`, with the projected family that its values share, until one returns other than
@@ -208,8 +236,14 @@ class Splitter {
     const PrimePower& pp = primes_[i];
     const uint64_t p = pp.prime;
     const uint16_t bit = uint16_t(1u << i);
-    std::vector<SplitClass> base;
-    std::vector<Deep> deep;
+    const Lease lease(this);
+    std::vector<SplitClass>& base = (*lease).base;
+    std::vector<Deep>& deep = (*lease).deep;
+    std::vector<SplitClass>& child = (*lease).child;
+    std::vector<uint64_t>& digits = (*lease).digits;
+    base.clear();
+    deep.clear();
+    digits.clear();
     for (const SplitClass& c : node) {
       if ((c.primes & bit) == 0) {
         base.push_back(c);
@@ -218,28 +252,24 @@ class Splitter {
       uint64_t m = c.modulus;
       uint64_t pf = 1;
       unsigned f = 0;
-      while (m % p == 0) {
+      uint64_t key = 0;  // below p^f <= p^e <= the period
+      for (uint64_t x = c.residue; m % p == 0; x /= p) {
         m /= p;
         pf *= p;
         ++f;
+        key = key * p + x % p;
       }
-      deep.push_back({{m, c.residue % m, c.index, uint16_t(c.primes & ~bit)}, c.residue % pf, f});
+      for (unsigned g = f; g < pp.exponent; ++g) key *= p;  // zeros after the f digits
+      deep.push_back(
+          {{m, c.residue % m, c.index, uint16_t(c.primes & ~bit)}, c.residue % pf, key, f});
     }
-    // Digit sequences in lexicographic order, a sequence before its extensions: then the
-    // classes of each prefix of digits lie together, those that end there first.
-    std::sort(deep.begin(), deep.end(), [p](const Deep& a, const Deep& b) {
-      uint64_t x = a.low;
-      uint64_t y = b.low;
-      for (unsigned d = 0;; ++d) {
-        if (d == a.f || d == b.f) return a.f < b.f;
-        if (x % p != y % p) return x % p < y % p;
-        x /= p;
-        y /= p;
-      }
+    // Digit sequences in lexicographic order, a sequence before its extensions (the keys
+    // pad them with zeros, and the shorter sequence goes first on a tie): then the classes
+    // of each prefix of digits lie together, those that end there first.
+    std::sort(deep.begin(), deep.end(), [](const Deep& a, const Deep& b) {
+      return a.key != b.key ? a.key < b.key : a.f < b.f;
     });
     work_ += deep.size();
-    std::vector<SplitClass> child;
-    std::vector<uint64_t> digits;
     const auto emit = [&](const Group& g, size_t path) {
       child.assign(base.begin(), base.end());
       for (size_t j = 0; j < path; ++j) child.push_back(path_[path_start_ + j]);
@@ -372,6 +402,8 @@ class Splitter {
   std::vector<SplitClass> path_;
   size_t path_start_ = 0;
   SplitMemo memo_;
+  std::vector<std::unique_ptr<Scratch>> pool_;
+  size_t leased_ = 0;
 };
 
 }  // namespace
