@@ -81,9 +81,9 @@ void block(benchmark::State& state, const Candidate* c) {
 // The split's own figures on the candidate: nodes and work, and whether it decided alone
 // under the checker's budget (1) or gave way to the block sweep (0).
 void split_counters(benchmark::State& state, const Candidate& c) {
-  const SplitOutcome out = split_sweep(c.classes, c.period,
-                                       std::vector<uint8_t>(c.classes.size(), 0),
-                                       default_split_budget(c.period));
+  const SplitOutcome out =
+      split_sweep(c.classes, c.period, std::vector<uint8_t>(c.classes.size(), 0),
+                  default_split_budget(c.period, c.classes.size()));
   state.counters["split_nodes"] = static_cast<double>(out.nodes);
   state.counters["split_work"] = static_cast<double>(out.work);
   state.counters["split_decided"] = out.decided ? 1 : 0;
@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
   std::printf("BIG-PASS: %zu classes, period %u, a minimal covering system\n",
               heavy[3].classes.size(), heavy[3].period);
 
-  for (const std::vector<Candidate>* group : {&heavy, &series}) {
+  std::vector<Candidate> hard = adversarial();
+  for (const Candidate& c : hard) expect(c, run_sweep(plan_sweep(c.classes, c.period)));
+  for (const std::vector<Candidate>* group : {&heavy, &series, &hard}) {
     for (const Candidate& c : *group) {
       benchmark::RegisterBenchmark(("fast/" + c.name).c_str(), fast, &c)
           ->Unit(benchmark::kMillisecond);

@@ -134,15 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const SweepResult want = marking_sweep(classes, lcm);
   const SplitOutcome ample = split_sweep(classes, lcm, std::vector<uint8_t>(classes.size(), 0),
-                                         {uint64_t{1} << 40, uint64_t{1} << 40});
+                                         {uint64_t{1} << 40, uint64_t{1} << 40, uint64_t{1} << 40});
   require(ample.decided, "the split decides under an ample budget", describe(classes));
   require(ample.result == want, "the split agrees with the marking sweep", describe(classes));
   const uint64_t tight = 1 + in.next() * 16;
   const SplitOutcome limited =
-      split_sweep(classes, lcm, std::vector<uint8_t>(classes.size(), 0), {tight, tight * 8});
+      split_sweep(classes, lcm, std::vector<uint8_t>(classes.size(), 0), {tight, tight * 8, tight});
   require(!limited.decided || limited.result == want,
           "the split under a tight budget gives up or agrees", describe(classes));
-  require(sweep_residues(classes, lcm, {tight, tight * 8}) == want,
+  require(sweep_residues(classes, lcm, {tight, tight * 8, tight}) == want,
           "the fallback behind a tight budget agrees", describe(classes));
   require(sweep_residues(classes, lcm) == want, "the checker's choice agrees", describe(classes));
   PlanOptions plan;

@@ -3,8 +3,9 @@
 // has been looked for) holds for every later subproblem with the same classes. A
 // subproblem's key is its set of classes, each as (file position, projected modulus),
 // which fixes the projected residue too; it is hashed without regard to order, stored in
-// the order it comes in, and checked exactly (both sides sorted) on a hit, which is rare. The memo holds at most MAX_PAIRS classes of keys and then stops taking
-// more: it only saves work, never changes a result.
+// the order it comes in, and checked exactly (both sides sorted) on a hit, which is rare. The memo
+// holds at most MAX_PAIRS classes of keys and then stops taking more: it only saves work, never
+// changes a result.
 #pragma once
 
 #include <algorithm>

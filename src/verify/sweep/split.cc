@@ -97,7 +97,10 @@ class Splitter {
 
   Splitter(std::span<const ResidueClass> classes, uint64_t period,
            std::vector<uint8_t> shown_essential, const SplitBudget& budget)
-      : primes_(factor_u64(period)), found_(std::move(shown_essential)), budget_(budget) {
+      : period_(period),
+        primes_(factor_u64(period)),
+        found_(std::move(shown_essential)),
+        budget_(budget) {
     root_.reserve(classes.size());
     for (size_t j = 0; j < classes.size(); ++j) {
       // Exact: a_j < n_j <= period < 2^64, and j < k <= the divisor count of the period.
@@ -121,6 +124,20 @@ class Splitter {
                       static_cast<size_t>(first - found_.begin())};
       }
     } else if (coverage == Status::hole) {
+      const uint64_t end = std::min(period_, budget_.search_prefix);
+      if (end > 0) {
+        work_ += marks_.mark(std::span<const SplitClass>(root_), end);
+        const uint64_t hole = marks_.first_hole();
+        if (hole < end) {
+          out.decided = true;
+          out.result = {SweepResult::Kind::uncovered, hole, 0};
+          out.nodes = nodes_;
+          out.work = work_;
+          return out;
+        }
+      }
+      budget_.nodes = nodes_ + budget_.nodes;
+      budget_.work = work_ + budget_.search_work;
       uint64_t best = UINT64_MAX;
       if (least_hole(root_, 0, 1, &best) == Status::covered && best != UINT64_MAX) {
         out.decided = true;
@@ -236,6 +253,7 @@ class Splitter {
     const PrimePower& pp = primes_[i];
     const uint64_t p = pp.prime;
     const uint16_t bit = uint16_t(1u << i);
+    work_ += node.size();
     const Lease lease(this);
     std::vector<SplitClass>& base = (*lease).base;
     std::vector<Deep>& deep = (*lease).deep;
@@ -273,6 +291,7 @@ class Splitter {
     const auto emit = [&](const Group& g, size_t path) {
       child.assign(base.begin(), base.end());
       for (size_t j = 0; j < path; ++j) child.push_back(path_[path_start_ + j]);
+      work_ += child.size();
       return each(g, std::span<const SplitClass>(child));
     };
     // The groups under the classes deep[lo, hi), which share their first `depth` digits
@@ -390,6 +409,7 @@ class Splitter {
     });
   }
 
+  uint64_t period_;
   std::vector<PrimePower> primes_;
   std::vector<uint8_t> found_;  // found_[j]: class j has shown a residue of its own
   SplitBudget budget_;

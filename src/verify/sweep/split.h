@@ -25,6 +25,13 @@ namespace amberlode {
 struct SplitBudget {
   uint64_t nodes = 0;
   uint64_t work = 0;
+  // The search for the smallest hole, once the family is known not to cover, may spend
+  // this much more work (and `nodes` more nodes) on its own: where a forward sweep stands
+  // behind it, a search that does not find the hole soon should give way early.
+  uint64_t search_work = 0;
+  // Before that search, a marking pass over the first `search_prefix` residues finds a
+  // hole that is early but past what the caller's own prefix pass covered.
+  uint64_t search_prefix = 0;
 };
 
 struct SplitOutcome {

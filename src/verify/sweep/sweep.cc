@@ -143,11 +143,14 @@ SweepResult run_sweep(const SweepPlan& plan) {
   return {};
 }
 
-SplitBudget default_split_budget(u128 period) {
+SplitBudget default_split_budget(u128 period, size_t classes) {
   // The split pays when its tree stays small; past these it gives way to the block sweep,
-  // having spent a small share of what the block sweep costs (about one unit per 8
-  // residues of the period on the heavy families).
-  return {SPLIT_NODE_BUDGET, static_cast<uint64_t>(period / 64) + SPLIT_MIN_WORK};
+  // having spent a small share of what the block sweep costs (about one unit per 8 to 16
+  // residues of the period on the heavy families). A search for the smallest hole gives
+  // way sooner, at about what the block sweep's plan costs, for the block sweep stops at
+  // the hole and an early one is soon reached.
+  return {SPLIT_NODE_BUDGET, static_cast<uint64_t>(period / 64) + SPLIT_MIN_WORK,
+          SEARCH_WORK_PER_CLASS * classes + SPLIT_MIN_WORK, SEARCH_PREFIX_RESIDUES};
 }
 
 std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes, u128 period,
@@ -185,13 +188,14 @@ std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes,
 SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period) {
   if (period > SAFETY_LIMIT) return sweep_residues_literal(classes, period);  // never admitted
   // Decided: within SAFETY_LIMIT the block sweep stands behind the split.
-  return *sweep_residues(classes, period, default_split_budget(period));
+  return *sweep_residues(classes, period, default_split_budget(period, classes.size()));
 }
 
 std::optional<SweepResult> sweep_residues_within(std::span<const ResidueClass> classes, u128 period,
                                                  uint64_t work_budget) {
   if (period <= SAFETY_LIMIT) return sweep_residues(classes, period);
-  return sweep_residues(classes, period, SplitBudget{work_budget, work_budget});
+  return sweep_residues(classes, period,
+                        SplitBudget{work_budget, work_budget, work_budget, SEARCH_PREFIX_RESIDUES});
 }
 
 }  // namespace amberlode

@@ -42,6 +42,12 @@ inline constexpr uint64_t PREFIX_RESIDUES = 8192;
 // nodes and a small share of that work (bench/README.md).
 inline constexpr uint64_t SPLIT_NODE_BUDGET = 1 << 14;
 inline constexpr uint64_t SPLIT_MIN_WORK = 1 << 16;
+// The hole search's own budget within SAFETY_LIMIT, per class: about what planning the
+// block sweep costs per class, measured on the benchmark's heavy families.
+inline constexpr uint64_t SEARCH_WORK_PER_CLASS = 256;
+// Before the search, a second marking pass over this many residues: 16 KiB of bitsets,
+// cheaper than the search whenever the hole lies there.
+inline constexpr uint64_t SEARCH_PREFIX_RESIDUES = uint64_t{1} << 17;
 
 // Same contract as sweep_residues_literal; `period` is at most SAFETY_LIMIT.
 SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period);
@@ -55,6 +61,6 @@ std::optional<SweepResult> sweep_residues_within(std::span<const ResidueClass> c
 // nullopt only above SAFETY_LIMIT, where no block sweep stands behind the split.
 std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes, u128 period,
                                           const SplitBudget& budget);
-SplitBudget default_split_budget(u128 period);
+SplitBudget default_split_budget(u128 period, size_t classes);
 
 }  // namespace amberlode

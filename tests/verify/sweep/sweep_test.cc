@@ -98,8 +98,8 @@ SweepResult marking_sweep(const Classes& classes, uint64_t period) {
 
 // Budgets that steer the split: ample (it must decide every family of the tests on its
 // own), and tight enough that it gives up on most and the block sweep takes over.
-constexpr SplitBudget AMPLE = {1 << 24, uint64_t{1} << 32};
-constexpr SplitBudget TIGHT = {3, 40};
+constexpr SplitBudget AMPLE = {1 << 24, uint64_t{1} << 32, uint64_t{1} << 32};
+constexpr SplitBudget TIGHT = {3, 40, 40};
 
 // How often the split decided alone under the ample budget, and how often it gave up
 // under the tight one: the paths are really taken.
