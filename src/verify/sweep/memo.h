@@ -27,7 +27,7 @@ class SplitMemo {
  public:
   // 256 KiB of keys (16 bytes a class): with the trie's and the nodes' lists, the split's
   // state stays well within 1 MiB (see sweep.cc).
-  static constexpr size_t MAX_PAIRS = 16 * 1024;
+  static constexpr size_t MAX_PAIRS = size_t{16} * 1024;
 
   template <class Class>
   MemoKey key_of(std::span<const Class> node) const {
