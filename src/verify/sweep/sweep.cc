@@ -1,12 +1,13 @@
 // The block sweep, the plan of plan.h run over the period in blocks of residues in
-// increasing order, and the checker's choice between the methods (see sweep.h). For each block the
-// periodic patterns and then the calendar's single hits build two bitsets, covered at least once
-// and covered at least twice; the first block with a residue in neither gives the smallest
-// uncovered residue and ends the sweep there, and the residues in the first but not the second are
-// where classes not yet known essential look for a residue of their own.
+// increasing order, and the checker's choice between the methods (see sweep.h). For each
+// block the periodic patterns and then the calendar's single hits build two bitsets,
+// covered at least once and covered at least twice; the first block with a residue in
+// neither gives the smallest uncovered residue and ends the sweep there, and the residues
+// in the first but not the second are where classes not yet known essential look for a
+// residue of their own.
 //
-// Memory: the block sweep's state stays within 512 KiB for every admitted family, which has at
-// most 767 classes and a period with at most 768 divisors. The patterns take at most
+// Memory: the block sweep's state stays within 512 KiB for every admitted family, which
+// has at most 767 classes and a period with at most 768 divisors. The patterns take at most
 // PlanOptions::pattern_budget, 400 KiB. Beside them the run keeps the block bitsets
 // (24 KiB), the calendar's head of each block (4 bytes for each of at most 1526 blocks)
 // and under 64 bytes per class (a calendar entry or a pattern probe, an entry of the
