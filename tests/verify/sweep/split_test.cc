@@ -203,6 +203,44 @@ TEST(SplitBeyondLimit, AgreesWithMarkingJustAboveTheLimit) {
   }
 }
 
+TEST(SplitBeyondLimit, LargePrimesInThePeriod) {
+  // Periods 12 p q with p and q primes near 2^30, found by Pollard's rho; the split on each
+  // costs a few groups however large p is, and its hole search finds the least residue of a
+  // progression modulo p without a loop over its values.
+  const u128 p = 1073741789;  // the largest prime below 2^30
+  const u128 q = 1073741783;  // the next one below
+  const u128 m = 12 * p * q;
+  struct Case {
+    const char* name;
+    Classes classes;
+    SweepResult want;
+  };
+  const Case cases[] = {
+      // Inside 7 (mod 12): never essential.
+      {"inside the last class",
+       {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}, {m, m - 5}},
+       {Kind::not_essential, 0, 5}},
+      // 7 (mod 12) left to classes modulo 12p and 12q: residues 7 + 12x with x = 0 (mod
+      // p) or x = 1 (mod q) are covered, the least other one is x = 2, residue 31.
+      {"a large prime apart",
+       {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12 * p, 7}, {12 * q, 19}},
+       {Kind::uncovered, 31, 0}},
+      // One residue of 7 (mod 12) covered, by a class modulo 12 p q: the least hole is 19.
+      {"one class modulo 12 p q",
+       {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {m, 7}},
+       {Kind::uncovered, 19, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decided(c.classes), c.want) << c.name;
+    // The split alone, with no marking pass in front: its search must find the hole.
+    const SplitOutcome alone = split_sweep(c.classes, static_cast<uint64_t>(period_of(c.classes)),
+                                           std::vector<uint8_t>(c.classes.size(), 0),
+                                           {AMPLE_WORK, AMPLE_WORK, AMPLE_WORK, 0});
+    EXPECT_TRUE(alone.decided) << c.name;
+    EXPECT_EQ(alone.result, c.want) << c.name;
+  }
+}
+
 TEST(SplitBeyondLimit, WorkBudgetEndsACostlyFamily) {
   const Classes tower = erdos_tower(12);
   const u128 period = period_of(tower);
