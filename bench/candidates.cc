@@ -21,17 +21,25 @@ std::vector<uint32_t> divisors_above_one(uint32_t period) {
   return low;
 }
 
-std::optional<std::vector<uint32_t>> greedy_residues(std::span<const uint32_t> moduli,
-                                                     uint32_t period,
-                                                     std::optional<uint32_t> hole) {
+namespace {
+
+// The greedy choice itself: residues for `moduli`, with the least common multiple of the
+// moduli and the number of residues modulo it left uncovered.
+struct GreedyChoice {
+  std::vector<uint32_t> residues;
+  uint64_t lcm = 1;
+  size_t uncovered = 0;
+};
+
+GreedyChoice greedy_choice(std::span<const uint32_t> moduli, std::optional<uint32_t> hole) {
   // The uncovered residues are periodic with the least common multiple `lcm` of the
   // moduli taken so far, so they are kept as residues modulo that alone and unfolded only
   // as it grows. Every kept residue stands for period / lcm residues modulo the period,
   // the same number for all, so counting kept residues ranks the choices exactly. The
   // hole is never covered, so the residue class that holds it is never dropped.
   std::vector<uint32_t> uncovered = {0};
-  uint64_t lcm = 1;
-  std::vector<uint32_t> residues;
+  GreedyChoice out;
+  uint64_t& lcm = out.lcm;
   std::vector<uint64_t> count;
   for (const uint32_t n : moduli) {
     const uint64_t next = std::lcm(lcm, uint64_t{n});
@@ -54,11 +62,21 @@ std::optional<std::vector<uint32_t>> greedy_residues(std::span<const uint32_t> m
       }
       std::erase_if(uncovered, [&](uint32_t u) { return u % n == best; });
     }
-    residues.push_back(best);
+    out.residues.push_back(best);
   }
+  out.uncovered = uncovered.size();
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint32_t>> greedy_residues(std::span<const uint32_t> moduli,
+                                                     uint32_t period,
+                                                     std::optional<uint32_t> hole) {
+  GreedyChoice choice = greedy_choice(moduli, hole);
   const size_t left = hole ? 1 : 0;
-  if (lcm != period || uncovered.size() != left) return std::nullopt;
-  return residues;
+  if (choice.lcm != period || choice.uncovered != left) return std::nullopt;
+  return std::move(choice.residues);
 }
 
 Candidate all_divisor_cover(std::string name, uint32_t period, std::optional<uint32_t> hole) {
@@ -131,6 +149,48 @@ Candidate big_pass() {
 }
 
 Candidate tiny() { return {"TINY", 12, {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}}}; }
+
+std::vector<Candidate> adversarial() {
+  const auto family = [](std::string name, uint32_t period, bool (*keep)(uint32_t)) {
+    std::vector<uint32_t> moduli;
+    for (const uint32_t d : divisors_above_one(period)) {
+      if (keep(d)) moduli.push_back(d);
+    }
+    const GreedyChoice choice = greedy_choice(moduli, std::nullopt);
+    Candidate c{std::move(name), static_cast<uint32_t>(choice.lcm), {}};
+    for (size_t j = 0; j < moduli.size(); ++j) c.classes.push_back({moduli[j], choice.residues[j]});
+    return c;
+  };
+  // 2^2 3^2 5 7 11 13 17 19: eight primes, 576 divisors.
+  constexpr uint32_t PRIMES_PERIOD = 58198140;
+  // BIG-PASS without one class: the holes are exactly that class's own residues.
+  const auto without = [](std::string name, size_t j) {
+    Candidate c = big_pass();
+    c.name = std::move(name);
+    c.classes.erase(c.classes.begin() + static_cast<ptrdiff_t>(j));
+    return c;
+  };
+  // A greedy family from 16 up, which leaves holes, all its residues shifted so that its
+  // smallest hole (1021) moves to L - 1: the others land anywhere.
+  Candidate shifted = family("ADV-SHIFTED", WORST_PERIOD, [](uint32_t d) { return d >= 16; });
+  const uint32_t shift = WORST_PERIOD - 1 - 1021;
+  for (ResidueClass& k : shifted.classes) k.residue = (k.residue + shift) % k.modulus;
+  return {
+      without("ADV-BIG-PASS-LAST", 170),
+      without("ADV-BIG-PASS-MIDDLE", 85),
+      shifted,
+      family("ADV-PRIMES", PRIMES_PERIOD, [](uint32_t) { return true; }),
+      // Every modulus even: every class tells the residues mod 32 apart.
+      family("ADV-EVEN", WORST_PERIOD, [](uint32_t d) { return d % 2 == 0; }),
+      // Moduli from 16 up, and from 24 up: the greedy cover needs many more classes, and
+      // fewer of them are cheap to split.
+      family("ADV-FROM16", WORST_PERIOD, [](uint32_t d) { return d >= 16; }),
+      family("ADV-FROM24", PRIMES_PERIOD, [](uint32_t d) { return d >= 24; }),
+      family("ADV-FROM40", WORST_PERIOD, [](uint32_t d) { return d >= 40; }),
+      // Moduli divisible by 23, the largest prime of WORST's period, and the small ones.
+      family("ADV-WIDE", WORST_PERIOD, [](uint32_t d) { return d % 23 == 0 || d <= 12; }),
+  };
+}
 
 std::string candidate_text(const Candidate& candidate) {
   std::string text = to_decimal(candidate.classes.back().modulus) + " " +

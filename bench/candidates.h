@@ -46,6 +46,9 @@ Candidate late_fail();
 Candidate early_fail();
 Candidate big_pass();
 Candidate tiny();
+// Families built to make the split work hard (many primes, classes that tell every branch
+// apart, no small moduli); greedy, so some cover and some do not.
+std::vector<Candidate> adversarial();
 
 // The candidate as a file: cutoff (the largest modulus), count, then the classes.
 std::string candidate_text(const Candidate& candidate);

@@ -21,6 +21,12 @@ const std::vector<amberlode::ResidueClass> ERDOS_CLASSES = {
 // A small candidate that fails in the sweep, and one that fails at admission.
 const std::string UNCOVERED = "12 4 2 0 3 0 4 1 6 5\n";
 const std::string REFUSED = "12 3 2 0 3 0 3 1\n";
+// examples/least-modulus-6.txt: a minimal cover with least modulus 6, 53 classes, L = 5040.
+const std::string LEAST_MODULUS_6 =
+    "2520 53 6 4 7 6 8 1 9 5 10 3 12 6 14 7 15 6 16 7 18 8 20 7 21 15 24 13 28 24 30 9 35 5 "
+    "36 2 40 35 42 18 45 11 48 31 56 0 60 24 63 29 70 58 72 53 80 19 84 12 90 29 105 30 112 28 "
+    "120 91 126 74 140 72 144 143 168 165 180 71 210 45 240 139 252 236 280 117 315 65 336 84 "
+    "360 317 420 177 504 308 560 95 630 254 720 539 840 717 1260 1145 1680 815 2520 605\n";
 
 void text(benchmark::State& state, const std::string& candidate) {
   for (auto _ : state) benchmark::DoNotOptimize(amberlode::check_text(candidate));
@@ -30,6 +36,7 @@ void text(benchmark::State& state, const std::string& candidate) {
 void BM_CheckText_Erdos(benchmark::State& state) { text(state, ERDOS); }
 void BM_CheckText_Uncovered(benchmark::State& state) { text(state, UNCOVERED); }
 void BM_CheckText_Refused(benchmark::State& state) { text(state, REFUSED); }
+void BM_CheckText_LeastModulus6(benchmark::State& state) { text(state, LEAST_MODULUS_6); }
 
 void BM_CheckClasses_Erdos(benchmark::State& state) {
   for (auto _ : state) {
@@ -74,6 +81,7 @@ void BM_SpawnCommand_Erdos(benchmark::State& state) {
 BENCHMARK(BM_CheckText_Erdos)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_CheckText_Uncovered);
 BENCHMARK(BM_CheckText_Refused);
+BENCHMARK(BM_CheckText_LeastModulus6);
 BENCHMARK(BM_CheckClasses_Erdos)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_SpawnCommand_Erdos)->UseRealTime();
 

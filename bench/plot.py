@@ -4,8 +4,9 @@
 Usage: bench/plot.py RESULTS.json OUT.svg
 
 Writes a log-log plot (SVG, drawn here without plotting libraries) of sweep time against
-period for the fast and the literal sweep over the greedy covers cover/L, and prints a
-Markdown table of every candidate. The literal time is
+period for the checker's sweep (the split, with the block sweep behind it), today's block
+sweep alone and the literal sweep over the greedy covers cover/L, and prints a Markdown
+table of every candidate. The literal time is
 scaled linearly from the residues it swept to those of a whole literal run (the counters
 `residues` and `full_residues`). With --benchmark_repetitions the medians are used.
 """
@@ -45,14 +46,20 @@ def rows(results):
             continue
         seconds, lc = literal
         share = lc["residues"] / lc["full_residues"]
+        block = results.get("block/" + candidate)
+        marking = results.get("marking/" + candidate)
         table.append({
             "name": candidate,
             "period": int(counters["period"]),
             "classes": int(counters["classes"]),
             "fast": fast,
+            "block": block[0] if block else float("nan"),
+            "marking": marking[0] if marking else None,
             "literal": seconds / share,
             "share": share,
             "state": counters.get("state_KiB", float("nan")),
+            "nodes": int(counters.get("split_nodes", 0)),
+            "decided": int(counters.get("split_decided", 0)),
         })
     return table
 
@@ -67,15 +74,28 @@ def seconds_text(s):
 
 def markdown(table):
     lines = [
-        "| candidate | period L | classes | fast sweep | literal sweep (timed share) | speed-up | fast state |",
-        "|---|---:|---:|---:|---:|---:|---:|",
+        "| candidate | period L | classes | sweep | block sweep | byte marking | literal sweep "
+        "(timed share) | block / sweep | split nodes | split alone | sweep state |",
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
     ]
     for r in table:
         share = "whole" if r["share"] >= 1 else f"{r['share']:.0%}, scaled"
+        marking = seconds_text(r["marking"]) if r["marking"] is not None else "-"
         lines.append(
             f"| {r['name']} | {r['period']} | {r['classes']} | {seconds_text(r['fast'])} | "
-            f"{seconds_text(r['literal'])} ({share}) | {r['literal'] / r['fast']:,.0f}x | "
-            f"{r['state']:.0f} KiB |")
+            f"{seconds_text(r['block'])} | {marking} | "
+            f"{seconds_text(r['literal'])} ({share}) | {r['block'] / r['fast']:.1f}x | "
+            f"{r['nodes']} | {'yes' if r['decided'] else 'no'} | {r['state']:.0f} KiB |")
+    return "\n".join(lines)
+
+
+def beyond_markdown(results):
+    """The families beyond the command's limit: period, classes, time, split nodes."""
+    lines = ["| family | period L | classes | time | split nodes |", "|---|---:|---:|---:|---:|"]
+    for name, (seconds, c) in results.items():
+        if name.startswith("beyond/"):
+            lines.append(f"| {name[len('beyond/'):]} | {int(c['period'])} | {int(c['classes'])} | "
+                         f"{seconds_text(seconds)} | {int(c['split_nodes'])} |")
     return "\n".join(lines)
 
 
@@ -84,7 +104,7 @@ def svg(table):
     left, right, top, bottom = 80, 170, 30, 60
     series = sorted((r for r in table if r["name"].startswith("cover/")), key=lambda r: r["period"])
     xs = [r["period"] for r in series]
-    ys = [t for r in series for t in (r["fast"], r["literal"])]
+    ys = [t for r in series for t in (r["fast"], r["block"], r["literal"])]
     x0, x1 = math.floor(math.log10(min(xs))), math.ceil(math.log10(max(xs)))
     y0, y1 = math.floor(math.log10(min(ys))), math.ceil(math.log10(max(ys)))
 
@@ -114,7 +134,7 @@ def svg(table):
     out.append(f'<text transform="translate(22,{(top + height - bottom) / 2}) rotate(-90)" '
                'text-anchor="middle">sweep time (s)</text>')
 
-    for key, colour in (("literal", "#c0392b"), ("fast", "#1f6fb2")):
+    for key, colour in (("literal", "#c0392b"), ("block", "#e39b2d"), ("fast", "#1f6fb2")):
         points = " ".join(f"{px(r['period']):.1f},{py(r[key]):.1f}" for r in series)
         out.append(f'<polyline points="{points}" fill="none" stroke="{colour}" stroke-width="2"/>')
         for r in series:
@@ -125,10 +145,13 @@ def svg(table):
                'stroke="#c0392b" stroke-width="2"/>')
     out.append(f'<text x="{legend_x + 30}" y="{top + 14}">literal sweep</text>')
     out.append(f'<line x1="{legend_x}" y1="{top + 30}" x2="{legend_x + 25}" y2="{top + 30}" '
+               'stroke="#e39b2d" stroke-width="2"/>')
+    out.append(f'<text x="{legend_x + 30}" y="{top + 34}">block sweep</text>')
+    out.append(f'<line x1="{legend_x}" y1="{top + 50}" x2="{legend_x + 25}" y2="{top + 50}" '
                'stroke="#1f6fb2" stroke-width="2"/>')
-    out.append(f'<text x="{legend_x + 30}" y="{top + 34}">fast sweep</text>')
-    out.append(f'<text x="{legend_x}" y="{top + 58}">greedy covers by all</text>')
-    out.append(f'<text x="{legend_x}" y="{top + 74}">divisors of L</text>')
+    out.append(f'<text x="{legend_x + 30}" y="{top + 54}">split sweep</text>')
+    out.append(f'<text x="{legend_x}" y="{top + 78}">greedy covers by all</text>')
+    out.append(f'<text x="{legend_x}" y="{top + 94}">divisors of L</text>')
     out.append("</svg>")
     return "\n".join(out) + "\n"
 
@@ -136,10 +159,13 @@ def svg(table):
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: plot.py RESULTS.json OUT.svg")
-    table = rows(load(sys.argv[1]))
+    results = load(sys.argv[1])
+    table = rows(results)
     with open(sys.argv[2], "w", encoding="utf-8") as f:
         f.write(svg(table))
     print(markdown(table))
+    print()
+    print(beyond_markdown(results))
 
 
 if __name__ == "__main__":

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "candidates.h"
+#include "verify/sweep/plan.h"
+#include "verify/sweep/split.h"
 #include "verify/sweep/sweep.h"
 #include "verify/sweep_literal.h"
 
@@ -70,10 +72,58 @@ void counters(benchmark::State& state, const Candidate& c, uint64_t residues) {
   state.counters["full_residues"] = static_cast<double>(full_residues(c));
 }
 
+// Today's block sweep alone, for the side-by-side figures.
+void block(benchmark::State& state, const Candidate* c) {
+  for (auto _ : state) benchmark::DoNotOptimize(run_sweep(plan_sweep(c->classes, c->period)));
+  counters(state, *c, full_residues(*c));
+}
+
+// The split's own figures on the candidate: nodes and work, and whether it decided alone
+// under the checker's budget (1) or gave way to the block sweep (0).
+void split_counters(benchmark::State& state, const Candidate& c) {
+  const SplitOutcome out =
+      split_sweep(c.classes, c.period, std::vector<uint8_t>(c.classes.size(), 0),
+                  default_split_budget(c.period, c.classes.size()));
+  state.counters["split_nodes"] = static_cast<double>(out.nodes);
+  state.counters["split_work"] = static_cast<double>(out.work);
+  state.counters["split_decided"] = out.decided ? 1 : 0;
+}
+
 void fast(benchmark::State& state, const Candidate* c) {
   for (auto _ : state) benchmark::DoNotOptimize(sweep_residues(c->classes, c->period));
   counters(state, *c, full_residues(*c));
   state.counters["state_KiB"] = static_cast<double>(heap_state_of_one_sweep(*c)) / 1024;
+  split_counters(state, *c);
+}
+
+// A plain byte-marking pass over the whole period: a count of the classes at each residue
+// (0, 1, 2 for more), then the smallest uncovered residue, then a residue of its own for
+// each class. The library series is held against it.
+SweepResult byte_marking(const Candidate& c) {
+  std::vector<uint8_t> count(c.period, 0);
+  for (const ResidueClass& k : c.classes) {
+    const auto n = static_cast<uint32_t>(k.modulus);
+    for (auto r = static_cast<uint32_t>(k.residue); r < c.period; r += n) {
+      count[r] = count[r] == 0 ? 1 : 2;
+    }
+  }
+  for (uint32_t r = 0; r < c.period; ++r) {
+    if (count[r] == 0) return {Kind::uncovered, r, 0};
+  }
+  for (size_t j = 0; j < c.classes.size(); ++j) {
+    const auto n = static_cast<uint32_t>(c.classes[j].modulus);
+    bool own = false;
+    for (auto r = static_cast<uint32_t>(c.classes[j].residue); r < c.period && !own; r += n) {
+      own = count[r] == 1;
+    }
+    if (!own) return {Kind::not_essential, 0, j};
+  }
+  return {};
+}
+
+void marking(benchmark::State& state, const Candidate* c) {
+  for (auto _ : state) benchmark::DoNotOptimize(byte_marking(*c));
+  counters(state, *c, full_residues(*c));
 }
 
 void literal(benchmark::State& state, const Candidate* c) {
@@ -83,6 +133,68 @@ void literal(benchmark::State& state, const Candidate* c) {
     benchmark::DoNotOptimize(sweep_residues_literal_prefix(c->classes, residues));
   }
   counters(state, *c, std::min(residues, whole));
+}
+
+// Families beyond the command's limit, for the library's larger one: towers of Erdős's
+// cover (the last class replaced by the cover scaled into it, again and again: minimal
+// covers of period 12^levels), the same with Selfridge's cover of period 36 on top, and
+// each without its last class (exactly that class is then uncovered).
+struct Beyond {
+  std::string name;
+  std::vector<ResidueClass> classes;
+  u128 period;
+  SweepResult want;
+};
+
+std::vector<ResidueClass> substitute_last(std::vector<ResidueClass> family,
+                                          const std::vector<ResidueClass>& cover) {
+  const ResidueClass last = family.back();
+  family.pop_back();
+  for (const ResidueClass& c : cover) {
+    family.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
+  }
+  return family;
+}
+
+std::vector<Beyond> beyond_families() {
+  const std::vector<ResidueClass> erdos = {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}};
+  const std::vector<ResidueClass> selfridge = {{2, 0},   {3, 1},   {4, 1}, {9, 3},
+                                               {12, 11}, {18, 15}, {36, 27}};
+  std::vector<Beyond> out;
+  std::vector<ResidueClass> tower = erdos;
+  u128 period = 12;
+  for (int levels = 1; levels <= 17; ++levels) {
+    if (levels > 1) {
+      tower = substitute_last(tower, erdos);
+      period *= 12;
+    }
+    if (period <= 100000000 && levels != 7) continue;
+    const std::string l = std::to_string(levels);
+    out.push_back({"tower/12^" + l, tower, period, {}});
+    std::vector<ResidueClass> holed = tower;
+    holed.pop_back();
+    out.push_back({"tower-hole/12^" + l, holed, period,
+                   {SweepResult::Kind::uncovered, tower.back().residue, 0}});
+    if (levels <= 15) {
+      out.push_back({"tower-selfridge/12^" + l + "*36", substitute_last(tower, selfridge),
+                     period * 36, {}});
+    }
+  }
+  return out;
+}
+
+void beyond(benchmark::State& state, const Beyond* b) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sweep_residues_within(b->classes, b->period, uint64_t{1} << 30));
+  }
+  const SplitOutcome out =
+      split_sweep(b->classes, static_cast<uint64_t>(b->period),
+                  std::vector<uint8_t>(b->classes.size(), 0),
+                  {uint64_t{1} << 30, uint64_t{1} << 30, uint64_t{1} << 30, uint64_t{1} << 17});
+  state.counters["period"] = static_cast<double>(b->period);
+  state.counters["classes"] = static_cast<double>(b->classes.size());
+  state.counters["split_nodes"] = static_cast<double>(out.nodes);
+  state.counters["split_work"] = static_cast<double>(out.work);
 }
 
 // Stops the program if a candidate does not give the verdict it is built to give.
@@ -130,13 +242,30 @@ int main(int argc, char** argv) {
   std::printf("BIG-PASS: %zu classes, period %u, a minimal covering system\n",
               heavy[3].classes.size(), heavy[3].period);
 
-  for (const std::vector<Candidate>* group : {&heavy, &series}) {
+  std::vector<Candidate> hard = adversarial();
+  for (const Candidate& c : hard) expect(c, run_sweep(plan_sweep(c.classes, c.period)));
+  for (const std::vector<Candidate>* group : {&heavy, &series, &hard}) {
     for (const Candidate& c : *group) {
       benchmark::RegisterBenchmark(("fast/" + c.name).c_str(), fast, &c)
           ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("block/" + c.name).c_str(), block, &c)
+          ->Unit(benchmark::kMillisecond);
+      if (c.period <= 1000000) {
+        benchmark::RegisterBenchmark(("marking/" + c.name).c_str(), marking, &c)
+            ->Unit(benchmark::kMillisecond);
+      }
       benchmark::RegisterBenchmark(("literal/" + c.name).c_str(), literal, &c)
           ->Unit(benchmark::kMillisecond);
     }
+  }
+  const std::vector<Beyond> far = beyond_families();
+  for (const Beyond& b : far) {
+    if (sweep_residues_within(b.classes, b.period, uint64_t{1} << 30) != b.want) {
+      std::fprintf(stderr, "sweep_bench: %s gives an unexpected verdict\n", b.name.c_str());
+      return 1;
+    }
+    benchmark::RegisterBenchmark(("beyond/" + b.name).c_str(), beyond, &b)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,11 +1,12 @@
 // Writes the sweep benchmark's candidates as candidate files into a directory, for timing
-// the whole command on them: worst.txt, late-fail.txt, early-fail.txt, big-pass.txt and
-// tiny.txt.
+// the whole command on them: worst.txt, late-fail.txt, early-fail.txt, big-pass.txt,
+// tiny.txt and the adversarial families (adv-*.txt).
 #include <cctype>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "candidates.h"
 
@@ -16,7 +17,9 @@ int main(int argc, char** argv) {
   }
   using namespace amberlode::bench;
   try {
-    for (const Candidate& c : {worst(), late_fail(), early_fail(), big_pass(), tiny()}) {
+    std::vector<Candidate> all = {worst(), late_fail(), early_fail(), big_pass(), tiny()};
+    for (Candidate& c : adversarial()) all.push_back(std::move(c));
+    for (const Candidate& c : all) {
       std::string file;
       for (const char ch : c.name)
         file += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

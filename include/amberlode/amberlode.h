@@ -78,12 +78,17 @@ struct Verdict {
 };
 
 // Limits of one check. The defaults are the command's. A library caller may raise the
-// period limit up to 2^64 - 1: the verdicts and reasons stay the same, and a family whose
-// check would cost more than the work budget fails with the rule too_costly instead of
-// running for long.
+// period limit up to 2^64 - 1 (a larger value is taken as 2^64 - 1, and a refusal names
+// that value as the limit): the verdicts and reasons stay the same, the refusal reads
+// "exact period {L} exceeds checker safety limit {period_limit}; ...", and a family whose
+// period is above 100000000 and whose check would cost more than the work budget fails
+// with the rule too_costly ("exact period {L} is too costly to decide within the work
+// budget; this checker rejects rather than samples") instead of running for long. A period
+// up to 100000000 is always decided, whatever the budget.
 struct CheckOptions {
   u128 period_limit = 100000000;
-  // In units of the checker's own work (about one operation each); 0 means the default.
+  // In units of the checker's own work (about one operation each, a few nanoseconds);
+  // 0 means the default of 2^28 (well under a second).
   uint64_t work_budget = 0;
 };
 

@@ -64,14 +64,30 @@ class FieldName {
 // 2^64: a count at or above it does not fit the 64-bit index width.
 constexpr u128 INDEX_LIMIT = u128{1} << 64;
 
+// The work budget when the caller leaves it at 0: about a second of the split's work at
+// most, and far more than any family of the benchmark needs (bench/README.md).
+constexpr uint64_t DEFAULT_WORK_BUDGET = uint64_t{1} << 28;
+
 // The checks after every class is admitted and no token is left: a non-empty family,
-// then coverage and essentiality over one period.
-Verdict finish(const Admission& admission) {
+// then coverage and essentiality over one period. A period above SAFETY_LIMIT (admitted
+// under a caller's larger limit) is decided within the work budget or refused.
+Verdict finish(const Admission& admission, const CheckOptions& options) {
   const std::span<const ResidueClass> classes = admission.classes();
   if (classes.empty()) {
     return rejected(Verdict::Rule::empty_family, "an empty family cannot cover the integers");
   }
-  const SweepResult swept = sweep_residues(classes, admission.period());
+  const u128 period = admission.period();
+  const std::optional<SweepResult> decided = sweep_residues_within(
+      classes, period, options.work_budget != 0 ? options.work_budget : DEFAULT_WORK_BUDGET);
+  if (!decided) {
+    Verdict v = rejected(Verdict::Rule::too_costly,
+                         "exact period " + to_decimal(period) +
+                             " is too costly to decide within the work budget; this checker "
+                             "rejects rather than samples");
+    v.period = period;
+    return v;
+  }
+  const SweepResult& swept = *decided;
   if (swept.kind != SweepResult::Kind::covers_minimally) {
     Verdict v =
         rejected(Verdict::Rule::uncovered, sweep_reason(swept, classes, admission.period()));
@@ -92,7 +108,7 @@ Verdict finish(const Admission& admission) {
   return v;
 }
 
-Verdict check(std::string_view text) {
+Verdict check(std::string_view text, const CheckOptions& options) {
   TokenStream tokens(text);
   std::string err;
   Verdict::Rule rule = Verdict::Rule::none;
@@ -108,7 +124,7 @@ Verdict check(std::string_view text) {
   // Exact: k < 2^64 after the test above.
   const uint64_t k = static_cast<uint64_t>(k128);
 
-  Admission admission(cutoff);
+  Admission admission(cutoff, options.period_limit);
   if (!admission.reserve(k)) {
     return internal("cannot reserve room for " + std::to_string(k) + " classes: out of memory");
   }
@@ -124,19 +140,21 @@ Verdict check(std::string_view text) {
     }
   }
   if (!tokens.expect_end(&err)) return rejected(Verdict::Rule::extra_token, std::move(err));
-  return finish(admission);
+  return finish(admission, options);
 }
 
-}  // namespace
-
-Verdict check_candidate(std::string_view text) {
-  // Memory is the one thing a check can run out of; a verdict is never reached then.
+// Memory is the one thing a check can run out of; a verdict is never reached then.
+Verdict check_catching(std::string_view text, const CheckOptions& options) {
   try {
-    return check(text);
+    return check(text, options);
   } catch (const std::bad_alloc&) {
     return internal("out of memory");
   }
 }
+
+}  // namespace
+
+Verdict check_candidate(std::string_view text) { return check_catching(text, CheckOptions{}); }
 
 Verdict check_text(std::string_view bytes) {
   if (!is_valid_utf8(bytes)) {
@@ -146,8 +164,13 @@ Verdict check_text(std::string_view bytes) {
 }
 
 Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes) {
+  return check_classes(cutoff, classes, CheckOptions{});
+}
+
+Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes,
+                      const CheckOptions& options) {
   try {
-    Admission admission(cutoff);
+    Admission admission(cutoff, options.period_limit);
     if (!admission.reserve(classes.size())) {
       return internal("cannot reserve room for " + std::to_string(classes.size()) +
                       " classes: out of memory");
@@ -158,21 +181,15 @@ Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes) {
         return rejected(admission.refused_rule(), std::move(err), i + 1);
       }
     }
-    return finish(admission);
+    return finish(admission, options);
   } catch (const std::bad_alloc&) {
     return internal("out of memory");
   }
 }
 
-// The limits are the command's until the split sweep lands; until then a caller's options
-// are accepted and the default limits apply.
-Verdict check_text(std::string_view bytes, const CheckOptions& /*options*/) {
-  return check_text(bytes);
-}
-
-Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes,
-                      const CheckOptions& /*options*/) {
-  return check_classes(cutoff, classes);
+Verdict check_text(std::string_view bytes, const CheckOptions& options) {
+  if (!is_valid_utf8(bytes)) return rejected("stream did not contain valid UTF-8");
+  return check_catching(bytes, options);
 }
 
 std::string verdict_line(const Verdict& verdict) {

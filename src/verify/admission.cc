@@ -61,9 +61,9 @@ bool Admission::admit_class(uint64_t number, u128 n, u128 a, std::string* err) {
     return false;
   }
   // The refused period is reported, but a refused class leaves the state as it was.
-  if (lcm > SAFETY_LIMIT) {
+  if (lcm > period_limit_) {
     *err = "exact period " + to_decimal(lcm) + " exceeds checker safety limit " +
-           to_decimal(SAFETY_LIMIT) + "; this checker rejects rather than samples";
+           to_decimal(period_limit_) + "; this checker rejects rather than samples";
     refused_rule_ = Verdict::Rule::period_too_large;
     return false;
   }

@@ -30,11 +30,11 @@ class HitCalendar {
     while (c != NONE) {
       Entry& e = entries_[c];
       const uint32_t link = e.link;
-      const uint32_t n = e.what.modulus;
+      const uint32_t n = e.hit_class.modulus;
       // Exact in 32 bits: next < period <= SAFETY_LIMIT, and p stays below valid + n
       // <= 2 * SAFETY_LIMIT < 2^32.
       uint32_t p = e.next - start;
-      visited(e.what, p);
+      visited(e.hit_class, p);
       if (twice == nullptr) {
         for (; p < valid; p += n) once[p >> 6] |= uint64_t{1} << (p & 63);
       } else {
@@ -53,7 +53,7 @@ class HitCalendar {
  private:
   static constexpr uint32_t NONE = UINT32_MAX;
   struct Entry {
-    SweepClass what;
+    SweepClass hit_class;
     uint32_t next;  // the class's next residue not yet swept
     uint32_t link;  // the next class in the same bucket, or NONE
   };

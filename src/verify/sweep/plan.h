@@ -25,6 +25,8 @@ struct PlanOptions {
   // All patterns together, well inside the second-level cache and, with the rest of the
   // sweep's state, within 512 KiB (see the bound in sweep.cc).
   size_t pattern_budget = size_t{400} * 1024;
+  // Each pattern costs a pass over every block word; no family of the benchmark series
+  // took more than four patterns, so 16 only bounds the planning loop.
   size_t max_patterns = 16;
   // No pattern of a longer period is taken.
   uint32_t max_pattern_period = UINT32_MAX;
@@ -45,7 +47,7 @@ struct SweepPlan {
   // class_count: one that lies inside an earlier class, or one of whose residues every
   // one is covered by another class of its own pattern. No later class needs testing at
   // all: whatever they turn out to be, the first inessential class is at most this one.
-  size_t known_inessential = 0;
+  size_t first_known_inessential = 0;
 };
 
 // `classes` are admitted (2 <= n_1 < ... < n_k, a_j < n_j, n_j | period) and `period`,

@@ -16,7 +16,7 @@
 namespace amberlode {
 
 struct Probe {
-  SweepClass what;
+  SweepClass probed;
   uint32_t first;  // the offset of the class's first residue in the block, below its modulus
 };
 

@@ -1,12 +1,13 @@
-// The checker's residue sweep: the plan of plan.h, run over the period in blocks of
-// residues in increasing order. For each block the periodic patterns and then the
-// calendar's single hits build two bitsets, covered at least once and covered at least
-// twice; the first block with a residue in neither gives the smallest uncovered residue
-// and ends the sweep there, and the residues in the first but not the second are where
-// classes not yet known essential look for a residue of their own.
+// The block sweep, the plan of plan.h run over the period in blocks of residues in
+// increasing order, and the checker's choice between the methods (see sweep.h). For each
+// block the periodic patterns and then the calendar's single hits build two bitsets,
+// covered at least once and covered at least twice; the first block with a residue in
+// neither gives the smallest uncovered residue and ends the sweep there, and the residues
+// in the first but not the second are where classes not yet known essential look for a
+// residue of their own.
 //
-// Memory: the sweep's state stays within 512 KiB for every admitted family, which has at
-// most 767 classes and a period with at most 768 divisors. The patterns take at most
+// Memory: the block sweep's state stays within 512 KiB for every admitted family, which
+// has at most 767 classes and a period with at most 768 divisors. The patterns take at most
 // PlanOptions::pattern_budget, 400 KiB. Beside them the run keeps the block bitsets
 // (24 KiB), the calendar's head of each block (4 bytes for each of at most 1526 blocks)
 // and under 64 bytes per class (a calendar entry or a pattern probe, an entry of the
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "verify/sweep/calendar.h"
+#include "verify/sweep/marking.h"
 #include "verify/sweep/plan.h"
 #include "verify/sweep/probe.h"
 #include "verify/sweep_literal.h"
@@ -56,10 +58,10 @@ SweepResult run_sweep(const SweepPlan& plan) {
   HitCalendar calendar(plan.hit_classes, period, shift);
 
   // open[j]: class j must still show a residue of its own. Only the classes before the
-  // first one known to be inessential are ever open (see SweepPlan::known_inessential).
+  // first one known to be inessential are ever open (see SweepPlan::first_known_inessential).
   std::vector<uint8_t> open(plan.class_count, 0);
-  std::fill_n(open.begin(), plan.known_inessential, 1);
-  size_t open_count = plan.known_inessential;
+  std::fill_n(open.begin(), plan.first_known_inessential, 1);
+  size_t open_count = plan.first_known_inessential;
   std::vector<Probe> pattern_probes;
   pattern_probes.reserve(plan.tested_pattern_classes.size());
   for (const SweepClass& c : plan.tested_pattern_classes) pattern_probes.push_back({c, c.residue});
@@ -113,10 +115,10 @@ SweepResult run_sweep(const SweepPlan& plan) {
 
     const auto found = [&](const Probe& probe) {
       if (any_single == 0 ||
-          !reaches_single(single.data(), words, valid, probe.what.modulus, probe.first)) {
+          !reaches_single(single.data(), words, valid, probe.probed.modulus, probe.first)) {
         return false;
       }
-      open[probe.what.index] = 0;
+      open[probe.probed.index] = 0;
       --open_count;
       return true;
     };
@@ -128,30 +130,73 @@ SweepResult run_sweep(const SweepPlan& plan) {
         pattern_probes.pop_back();
         continue;
       }
-      probe.first = next_first(probe.first, probe.what.modulus, block_bits);
+      probe.first = next_first(probe.first, probe.probed.modulus, block_bits);
       ++i;
     }
   }
 
-  for (size_t j = 0; j < plan.known_inessential; ++j) {
+  for (size_t j = 0; j < plan.first_known_inessential; ++j) {
     if (open[j] != 0) return {SweepResult::Kind::not_essential, 0, j};
   }
-  if (plan.known_inessential < plan.class_count) {
-    return {SweepResult::Kind::not_essential, 0, plan.known_inessential};
+  if (plan.first_known_inessential < plan.class_count) {
+    return {SweepResult::Kind::not_essential, 0, plan.first_known_inessential};
   }
   return {};
 }
 
-SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period) {
-  // The narrow arithmetic of the fast sweep is exact only for admitted families; anything
+SplitBudget default_split_budget(u128 period, size_t classes) {
+  // The split pays when its tree stays small; past these it gives way to the block sweep,
+  // having spent a small share of what the block sweep costs (about one unit per 8 to 16
+  // residues of the period on the heavy families). A search for the smallest hole gives
+  // way sooner, at about what the block sweep's plan costs, for the block sweep stops at
+  // the hole and an early one is soon reached.
+  return {SPLIT_NODE_BUDGET, static_cast<uint64_t>(period / 64) + SPLIT_MIN_WORK,
+          SEARCH_WORK_PER_CLASS * classes + SPLIT_MIN_WORK, SEARCH_PREFIX_RESIDUES};
+}
+
+std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes, u128 period,
+                                          const SplitBudget& budget) {
+  // The narrow arithmetic of the fast sweeps is exact only for admitted families; anything
   // else (never produced by admission) takes the literal sweep. So do the shortest
-  // periods, where at most LITERAL_LIMIT remainders are quicker than making a plan.
+  // periods, where at most LITERAL_LIMIT remainders are quicker than anything else.
   constexpr u128 LITERAL_LIMIT = 512;
-  if (period == 0 || period > SAFETY_LIMIT || period * classes.size() <= LITERAL_LIMIT) {
+  if (period == 0 || period * classes.size() <= LITERAL_LIMIT) {
     return sweep_residues_literal(classes, period);
   }
-  // Exact: period <= SAFETY_LIMIT < 2^32.
-  return run_sweep(plan_sweep(classes, static_cast<uint32_t>(period)));
+  if (period > UINT64_MAX) return std::nullopt;
+  // Exact: period < 2^64.
+  const uint64_t length = static_cast<uint64_t>(period);
+  const uint64_t end = std::min(length, PREFIX_RESIDUES);
+  PrefixMarks prefix = mark_prefix(classes, end);
+  if (prefix.has_hole) return SweepResult{SweepResult::Kind::uncovered, prefix.first_hole, 0};
+  const auto first_not_shown = [&](const std::vector<uint8_t>& shown) {
+    const auto j = std::find(shown.begin(), shown.end(), 0);
+    if (j == shown.end()) return SweepResult{};
+    return SweepResult{SweepResult::Kind::not_essential, 0, static_cast<size_t>(j - shown.begin())};
+  };
+  if (end == length) return first_not_shown(prefix.shown_essential);
+
+  const SplitOutcome split =
+      split_sweep(classes, length, std::move(prefix.shown_essential), budget);
+  if (split.decided) return split.result;
+  if (period <= SAFETY_LIMIT) {
+    // Exact: period <= SAFETY_LIMIT < 2^32.
+    return run_sweep(plan_sweep(classes, static_cast<uint32_t>(period)));
+  }
+  return std::nullopt;
+}
+
+SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period) {
+  if (period > SAFETY_LIMIT) return sweep_residues_literal(classes, period);  // never admitted
+  // Decided: within SAFETY_LIMIT the block sweep stands behind the split.
+  return *sweep_residues(classes, period, default_split_budget(period, classes.size()));
+}
+
+std::optional<SweepResult> sweep_residues_within(std::span<const ResidueClass> classes, u128 period,
+                                                 uint64_t work_budget) {
+  if (period <= SAFETY_LIMIT) return sweep_residues(classes, period);
+  return sweep_residues(classes, period,
+                        SplitBudget{work_budget, work_budget, work_budget, SEARCH_PREFIX_RESIDUES});
 }
 
 }  // namespace amberlode

@@ -1,15 +1,66 @@
 // The residue sweep used by the checker: decides coverage and essentiality of an
 // admitted family over one full period, with exactly the results of the literal sweep.
+//
+// The algorithm: three methods, each exact, tried in turn.
+//  1. A marking pass over the first PREFIX_RESIDUES residues (marking.h): an early hole
+//     ends the sweep at once, and over a short period it is the whole sweep.
+//  2. The split (split.h): the question over Z/L splits along the prime powers of L
+//     (smallest prime first) into questions over Z/(L/q), one per group of residues mod q
+//     that no class tells apart; equal subproblems are memoised (memo.h), small ones end
+//     in a bitset sweep, and the smallest hole is found by a search over the split tree.
+//     Its cost depends on the structure of the family, not on L; when its tree grows past
+//     a budget it gives up.
+//  3. The block sweep, behind the split for every admitted period: a plan is made once
+//     (plan.h: containment of classes, a cost model choosing periodic patterns on the
+//     divisor lattice), then the period is swept in blocks of 2^16 residues in increasing
+//     order, each block as two bitsets (covered at least once, at least twice) built from
+//     the patterns and a calendar of single hits. The first residue in neither is the
+//     smallest hole; residues covered once are where classes show a residue of their own.
+//
+// Reading order: marking.h, factor.h, memo.h, split.h/.cc (the split); then class.h,
+// bits.h (word tiling), lattice.h (divisors of the period), containment.h, choice.h (cost
+// model and pattern choice), pattern.h, calendar.h (single hits), probe.h (essentiality),
+// plan.h and sweep.cc (the block sweep, and the choice between the methods). Figures:
+// bench/README.md.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 
 #include "verify/residue_class.h"
+#include "verify/sweep/split.h"
 #include "verify/sweep_result.h"
 
 namespace amberlode {
 
-// Same contract as sweep_residues_literal.
+// The prefix that the marking pass covers: 8 KiB of marks, a few microseconds even for
+// 767 classes, and it holds the holes of the families that are refused soonest.
+inline constexpr uint64_t PREFIX_RESIDUES = 8192;
+// The split's budget within SAFETY_LIMIT: nodes, and work of at least SPLIT_MIN_WORK and
+// otherwise one unit per 64 residues of the period. The heavy families need a few hundred
+// nodes and a small share of that work (bench/README.md).
+inline constexpr uint64_t SPLIT_NODE_BUDGET = 1 << 14;
+inline constexpr uint64_t SPLIT_MIN_WORK = 1 << 16;
+// The hole search's own budget within SAFETY_LIMIT, per class: about what planning the
+// block sweep costs per class, measured on the benchmark's heavy families.
+inline constexpr uint64_t SEARCH_WORK_PER_CLASS = 256;
+// Before the search, a second marking pass over this many residues: 16 KiB of bitsets,
+// cheaper than the search whenever the hole lies there.
+inline constexpr uint64_t SEARCH_PREFIX_RESIDUES = uint64_t{1} << 17;
+
+// Same contract as sweep_residues_literal; `period` is at most SAFETY_LIMIT.
 SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period);
+
+// The same for a period below 2^64 (a library caller's larger limit): nullopt when the
+// period is above SAFETY_LIMIT and the split does not decide within `work_budget` units.
+std::optional<SweepResult> sweep_residues_within(std::span<const ResidueClass> classes, u128 period,
+                                                 uint64_t work_budget);
+
+// The choice with the split's budget given (tests drive the fallback with a small one):
+// nullopt only above SAFETY_LIMIT, where no block sweep stands behind the split.
+std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes, u128 period,
+                                          const SplitBudget& budget);
+SplitBudget default_split_budget(u128 period, size_t classes);
 
 }  // namespace amberlode

@@ -75,11 +75,69 @@ const std::array<PlanOptions, 7> PLANS = {{
     {.block_shift = 16, .pattern_budget = 40 * 1024, .patterns_at_any_cost = true},
 }};
 
-// The literal verdict, after checking that every plan of the fast sweep gives it too.
+// The simplest sweep there is, a second reference: a count of the classes at every
+// residue of the period, marked class by class.
+SweepResult marking_sweep(const Classes& classes, uint64_t period) {
+  std::vector<uint8_t> count(period, 0);
+  for (const ResidueClass& c : classes) {
+    for (uint64_t r = static_cast<uint64_t>(c.residue); r < period;
+         r += static_cast<uint64_t>(c.modulus))
+      count[r] = count[r] == 0 ? 1 : 2;
+  }
+  for (uint64_t r = 0; r < period; ++r) {
+    if (count[r] == 0) return {Kind::uncovered, r, 0};
+  }
+  for (size_t j = 0; j < classes.size(); ++j) {
+    bool own = false;
+    for (uint64_t r = static_cast<uint64_t>(classes[j].residue); r < period && !own;
+         r += static_cast<uint64_t>(classes[j].modulus))
+      own = count[r] == 1;
+    if (!own) return {Kind::not_essential, 0, j};
+  }
+  return {};
+}
+
+// Budgets that steer the split: ample (it must decide every family of the tests on its
+// own), and tight enough that it gives up on most and the block sweep takes over.
+constexpr SplitBudget AMPLE = {1 << 24, uint64_t{1} << 32, uint64_t{1} << 32};
+constexpr SplitBudget TIGHT = {3, 40, 40};
+
+// How often the split decided alone under the ample budget, and how often it gave up
+// under the tight one: the paths are really taken.
+struct SplitCounts {
+  int decided = 0;
+  int gave_up = 0;
+};
+SplitCounts split_counts;
+
+// The split alone, from no prior knowledge: its result if it decides.
+std::optional<SweepResult> split_alone(const Classes& classes, const SplitBudget& budget) {
+  const SplitOutcome out = split_sweep(classes, static_cast<uint64_t>(period_of(classes)),
+                                       std::vector<uint8_t>(classes.size(), 0), budget);
+  if (!out.decided) return std::nullopt;
+  return out.result;
+}
+
+// The literal verdict, after checking that the marking sweep, the split, the fallback to
+// the block sweep and every plan of the block sweep give it too.
 SweepResult expect_agreement(const Classes& classes) {
   const u128 period = period_of(classes);
   const SweepResult want = sweep_residues_literal(classes, period);
+  EXPECT_EQ(marking_sweep(classes, static_cast<uint64_t>(period)), want) << describe(classes);
   EXPECT_EQ(sweep_residues(classes, period), want) << describe(classes);
+  const std::optional<SweepResult> split = split_alone(classes, AMPLE);
+  EXPECT_TRUE(split.has_value()) << "split gave up: " << describe(classes);
+  if (split) {
+    EXPECT_EQ(*split, want) << "split: " << describe(classes);
+    ++split_counts.decided;
+  }
+  const std::optional<SweepResult> tight = split_alone(classes, TIGHT);
+  if (tight) {
+    EXPECT_EQ(*tight, want) << "split, tight budget: " << describe(classes);
+  } else {
+    ++split_counts.gave_up;
+  }
+  EXPECT_EQ(sweep_residues(classes, period, TIGHT), want) << "fallback: " << describe(classes);
   // The report's coverage analysis agrees with the literal definitions on it too.
   expect_coverage_literal(classes, period, 10, true);
   for (size_t p = 0; p < PLANS.size(); ++p) {
@@ -166,7 +224,10 @@ class FamilyMaker {
     }
   }
 
-  uint32_t pick(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng_); }
+  // A draw below n from the top bits of the generator's 64-bit output (whose sequence the
+  // standard fixes) by a multiply-shift, so that the families, and the counts the test
+  // expects of them, are the same with every standard library.
+  uint32_t pick(uint32_t n) { return static_cast<uint32_t>((u128{rng_()} * n) >> 64); }
 
  private:
   template <class Residue>
@@ -238,7 +299,7 @@ class FamilyMaker {
     return kept;
   }
 
-  std::mt19937 rng_;
+  std::mt19937_64 rng_;
 };
 
 TEST(SweepDifferential, SeededFamiliesAgree) {
@@ -280,6 +341,7 @@ TEST(SweepDifferential, SeededFamiliesAgree) {
   EXPECT_GE(outcomes[static_cast<int>(Kind::uncovered)], 1000);
   EXPECT_GE(holes_first, 300);
   EXPECT_GE(holes_last, 80);
+  EXPECT_GE(split_counts.gave_up, 1000);
 }
 
 // Known verdicts, from every plan where the literal sweep can confirm them. The long
