@@ -67,12 +67,12 @@ struct Verdict {
   std::string reason;
   uint64_t count = 0;  // k, the number of classes (on a pass)
   u128 cutoff = 0;     // x (on a pass)
-  // L, the common period: on a pass, and with `uncovered` and `not_minimal`.
+  // L, the common period: on a pass, and with `uncovered`, `not_minimal` and `too_costly`.
   u128 period = 0;
   // The class the rule concerns, numbered from 1 in file order: with missing_field and
   // not_integer for a class field, modulus_too_small, not_increasing, above_cutoff,
-  // not_canonical, lcm_overflow, period_too_large, too_costly (the class that raised the
-  // period) and not_minimal; 0 otherwise.
+  // not_canonical, lcm_overflow and period_too_large (the class that raised the period),
+  // and not_minimal; 0 otherwise.
   uint64_t class_number = 0;
   u128 residue = 0;  // with `uncovered`: the smallest uncovered residue modulo `period`
 };

@@ -156,12 +156,7 @@ Verdict check_catching(std::string_view text, const CheckOptions& options) {
 
 Verdict check_candidate(std::string_view text) { return check_catching(text, CheckOptions{}); }
 
-Verdict check_text(std::string_view bytes) {
-  if (!is_valid_utf8(bytes)) {
-    return rejected(Verdict::Rule::not_utf8, "stream did not contain valid UTF-8");
-  }
-  return check_candidate(bytes);
-}
+Verdict check_text(std::string_view bytes) { return check_text(bytes, CheckOptions{}); }
 
 Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes) {
   return check_classes(cutoff, classes, CheckOptions{});
@@ -188,7 +183,9 @@ Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes,
 }
 
 Verdict check_text(std::string_view bytes, const CheckOptions& options) {
-  if (!is_valid_utf8(bytes)) return rejected("stream did not contain valid UTF-8");
+  if (!is_valid_utf8(bytes)) {
+    return rejected(Verdict::Rule::not_utf8, "stream did not contain valid UTF-8");
+  }
   return check_catching(bytes, options);
 }
 

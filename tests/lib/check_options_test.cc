@@ -95,6 +95,14 @@ TEST(CheckOptions, ReasonsUnderEachLimit) {
   }
 }
 
+TEST(CheckOptions, TooCostlyNamesItsRuleAndPeriod) {
+  const Classes tower = erdos_tower(17);
+  const Verdict v = check_classes(tower.back().modulus, tower, limit(UINT64_MAX, 5));
+  EXPECT_EQ(v.rule, Verdict::Rule::too_costly);
+  EXPECT_EQ(v.period, u128{2218611106740436992u});
+  EXPECT_EQ(v.class_number, 0u);
+}
+
 TEST(CheckOptions, DefaultsAreTheCommands) {
   for (const int levels : {1, 3, 7, 8}) {
     const Classes tower = erdos_tower(levels);
