@@ -68,11 +68,11 @@ const std::array<PlanOptions, 7> PLANS = {{
     {.block_shift = 7, .pattern_budget = 0},
     {.block_shift = 8, .max_pattern_period = 24, .patterns_at_any_cost = true},
     {.block_shift = 9,
-     .pattern_budget = 3 * 1024,
+     .pattern_budget = size_t{3} * 1024,
      .max_patterns = 2,
      .max_pattern_period = 360,
      .patterns_at_any_cost = true},
-    {.block_shift = 16, .pattern_budget = 40 * 1024, .patterns_at_any_cost = true},
+    {.block_shift = 16, .pattern_budget = size_t{40} * 1024, .patterns_at_any_cost = true},
 }};
 
 // The simplest sweep there is, a second reference: a count of the classes at every
