@@ -158,7 +158,7 @@ std::vector<ResidueClass> substitute_last(std::vector<ResidueClass> family,
 
 std::vector<Beyond> beyond_families() {
   const std::vector<ResidueClass> erdos = {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}};
-  const std::vector<ResidueClass> selfridge = {{2, 0},   {3, 1},   {4, 1}, {9, 3},
+  const std::vector<ResidueClass> selfridge = {{2, 0},   {3, 1},   {4, 1},  {9, 3},
                                                {12, 11}, {18, 15}, {36, 27}};
   std::vector<Beyond> out;
   std::vector<ResidueClass> tower = erdos;
@@ -173,11 +173,13 @@ std::vector<Beyond> beyond_families() {
     out.push_back({"tower/12^" + l, tower, period, {}});
     std::vector<ResidueClass> holed = tower;
     holed.pop_back();
-    out.push_back({"tower-hole/12^" + l, holed, period,
+    out.push_back({"tower-hole/12^" + l,
+                   holed,
+                   period,
                    {SweepResult::Kind::uncovered, tower.back().residue, 0}});
     if (levels <= 15) {
-      out.push_back({"tower-selfridge/12^" + l + "*36", substitute_last(tower, selfridge),
-                     period * 36, {}});
+      out.push_back(
+          {"tower-selfridge/12^" + l + "*36", substitute_last(tower, selfridge), period * 36, {}});
     }
   }
   return out;
@@ -187,10 +189,9 @@ void beyond(benchmark::State& state, const Beyond* b) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(sweep_residues_within(b->classes, b->period, uint64_t{1} << 30));
   }
-  const SplitOutcome out =
-      split_sweep(b->classes, static_cast<uint64_t>(b->period),
-                  std::vector<uint8_t>(b->classes.size(), 0),
-                  {uint64_t{1} << 30, uint64_t{1} << 30, uint64_t{1} << 30, uint64_t{1} << 17});
+  const SplitOutcome out = split_sweep(
+      b->classes, static_cast<uint64_t>(b->period), std::vector<uint8_t>(b->classes.size(), 0),
+      {uint64_t{1} << 30, uint64_t{1} << 30, uint64_t{1} << 30, uint64_t{1} << 17});
   state.counters["period"] = static_cast<double>(b->period);
   state.counters["classes"] = static_cast<double>(b->classes.size());
   state.counters["split_nodes"] = static_cast<double>(out.nodes);
