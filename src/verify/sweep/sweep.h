@@ -49,9 +49,9 @@ inline constexpr uint64_t SPLIT_MIN_WORK = 1 << 16;
 // stops at the hole (ADV-BIG-PASS-LAST; bench/README.md).
 inline constexpr uint64_t SEARCH_WORK_PER_CLASS = 32;
 inline constexpr uint64_t SEARCH_MIN_WORK = 4096;
-// Before the search, a second marking pass over this many residues: 16 KiB of bitsets,
+// Before the search, a second marking pass over this many residues: 4 KiB of bitsets,
 // cheaper than the search whenever the hole lies there.
-inline constexpr uint64_t SEARCH_PREFIX_RESIDUES = uint64_t{1} << 17;
+inline constexpr uint64_t SEARCH_PREFIX_RESIDUES = uint64_t{1} << 15;
 
 // Same contract as sweep_residues_literal; `period` is at most SAFETY_LIMIT.
 SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period);
