@@ -47,7 +47,9 @@ SweepPlan plan_sweep(std::span<const ResidueClass> classes, uint32_t period,
   const DivisorLattice lattice(period);
   std::vector<size_t> at(narrow.size());  // each modulus's place in the lattice
   for (const SweepClass& c : narrow) at[c.index] = lattice.index_of(c.modulus);
-  plan.first_known_inessential = find_first_contained(narrow, lattice, at);
+  // Coverage only: no class is tested, as if the first were known inessential.
+  plan.first_known_inessential =
+      options.coverage_only ? 0 : find_first_contained(narrow, lattice, at);
 
   std::vector<uint64_t> weight(lattice.size(), 0);
   for (const SweepClass& c : narrow) weight[at[c.index]] = period / c.modulus;

@@ -32,6 +32,9 @@ struct PlanOptions {
   uint32_t max_pattern_period = UINT32_MAX;
   // Take every pattern that saves any single hit at all, whatever it costs itself.
   bool patterns_at_any_cost = false;
+  // The family is known not to cover (the split found a hole): the sweep only looks for
+  // the smallest hole, and no class is tested for a residue of its own.
+  bool coverage_only = false;
 };
 
 struct SweepPlan {

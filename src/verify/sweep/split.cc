@@ -124,6 +124,7 @@ class Splitter {
                       static_cast<size_t>(first - found_.begin())};
       }
     } else if (coverage == Status::hole) {
+      out.has_hole = true;
       const uint64_t end = std::min(period_, budget_.search_prefix);
       if (end > 0) {
         work_ += marks_.mark(std::span<const SplitClass>(root_), end);

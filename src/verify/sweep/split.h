@@ -35,7 +35,8 @@ struct SplitBudget {
 };
 
 struct SplitOutcome {
-  bool decided = false;  // false: the budget ran out, and `result` means nothing
+  bool decided = false;   // false: the budget ran out, and `result` means nothing
+  bool has_hole = false;  // the family does not cover (known even when not decided)
   SweepResult result;
   uint64_t nodes = 0;  // spent, for the benchmark's scaling table
   uint64_t work = 0;

@@ -151,7 +151,7 @@ SplitBudget default_split_budget(u128 period, size_t classes) {
   // way sooner, at about what the block sweep's plan costs, for the block sweep stops at
   // the hole and an early one is soon reached.
   return {SPLIT_NODE_BUDGET, static_cast<uint64_t>(period / 64) + SPLIT_MIN_WORK,
-          SEARCH_WORK_PER_CLASS * classes + SPLIT_MIN_WORK, SEARCH_PREFIX_RESIDUES};
+          SEARCH_WORK_PER_CLASS * classes + SEARCH_MIN_WORK, SEARCH_PREFIX_RESIDUES};
 }
 
 std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes, u128 period,
@@ -180,8 +180,12 @@ std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes,
       split_sweep(classes, length, std::move(prefix.shown_essential), budget);
   if (split.decided) return split.result;
   if (period <= SAFETY_LIMIT) {
+    // When the split has found a hole but not the smallest one, the block sweep stops at
+    // that hole and needs no essentiality at all.
+    PlanOptions options;
+    options.coverage_only = split.has_hole;
     // Exact: period <= SAFETY_LIMIT < 2^32.
-    return run_sweep(plan_sweep(classes, static_cast<uint32_t>(period)));
+    return run_sweep(plan_sweep(classes, static_cast<uint32_t>(period), options));
   }
   return std::nullopt;
 }

@@ -42,12 +42,16 @@ inline constexpr uint64_t PREFIX_RESIDUES = 8192;
 // nodes and a small share of that work (bench/README.md).
 inline constexpr uint64_t SPLIT_NODE_BUDGET = 1 << 14;
 inline constexpr uint64_t SPLIT_MIN_WORK = 1 << 16;
-// The hole search's own budget within SAFETY_LIMIT, per class: about what planning the
-// block sweep costs per class, measured on the benchmark's heavy families.
-inline constexpr uint64_t SEARCH_WORK_PER_CLASS = 256;
-// Before the search, a second marking pass over this many residues: 16 KiB of bitsets,
+// The hole search's own budget within SAFETY_LIMIT: SEARCH_WORK_PER_CLASS per class and
+// SEARCH_MIN_WORK, a small share of what planning the block sweep costs. A search that
+// pays does so at once (LATE-FAIL's hole L - 1: 38 nodes, about 13000 units for 767
+// classes); one that finds no early branch to cut only delays the block sweep, which
+// stops at the hole (ADV-BIG-PASS-LAST; bench/README.md).
+inline constexpr uint64_t SEARCH_WORK_PER_CLASS = 32;
+inline constexpr uint64_t SEARCH_MIN_WORK = 4096;
+// Before the search, a second marking pass over this many residues: 4 KiB of bitsets,
 // cheaper than the search whenever the hole lies there.
-inline constexpr uint64_t SEARCH_PREFIX_RESIDUES = uint64_t{1} << 17;
+inline constexpr uint64_t SEARCH_PREFIX_RESIDUES = uint64_t{1} << 15;
 
 // Same contract as sweep_residues_literal; `period` is at most SAFETY_LIMIT.
 SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period);

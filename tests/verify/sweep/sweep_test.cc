@@ -143,6 +143,13 @@ SweepResult expect_agreement(const Classes& classes) {
   for (size_t p = 0; p < PLANS.size(); ++p) {
     const SweepPlan plan = plan_sweep(classes, static_cast<uint32_t>(period), PLANS[p]);
     EXPECT_EQ(run_sweep(plan), want) << "plan " << p << ": " << describe(classes);
+    if (want.kind == Kind::uncovered) {
+      // The fallback behind a split that found a hole: the same smallest hole.
+      PlanOptions coverage = PLANS[p];
+      coverage.coverage_only = true;
+      EXPECT_EQ(run_sweep(plan_sweep(classes, static_cast<uint32_t>(period), coverage)), want)
+          << "plan " << p << ", coverage only: " << describe(classes);
+    }
   }
   return want;
 }
