@@ -1,6 +1,7 @@
 // Tokenizing the candidate text on Unicode White_Space.
 #include "candidate/token_stream.h"
 
+#include <array>
 #include <cstdint>
 
 #include "base/utf8.h"
@@ -11,43 +12,78 @@ namespace amberlode {
 
 namespace {
 
-// The ASCII white space: U+0009..U+000D and U+0020. Every other White_Space code point
-// lies at U+0085 or above, so an ASCII byte is decided here without the table.
-bool is_ascii_space(uint8_t b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
+// What a byte says on its own. The ASCII white space is U+0009..U+000D and U+0020; every
+// other White_Space code point lies at U+0085 or above, so only a byte of 0x80 or more
+// starts a character that needs the table.
+enum class ByteKind : uint8_t { token, space, multibyte };
 
-// Whether the character at `pos` is white space; sets `*next` past it.
-bool white_space_at(std::string_view text, size_t pos, size_t* next) {
-  const uint8_t b = static_cast<uint8_t>(text[pos]);
-  if (b < 0x80) {
-    *next = pos + 1;
-    return is_ascii_space(b);
+constexpr std::array<ByteKind, 256> BYTE_KINDS = [] {
+  std::array<ByteKind, 256> kinds{};
+  for (unsigned b = 0; b < 256; ++b) {
+    if (b >= 0x80) {
+      kinds[b] = ByteKind::multibyte;
+    } else if (b == ' ' || (b >= 0x09 && b <= 0x0D)) {
+      kinds[b] = ByteKind::space;
+    } else {
+      kinds[b] = ByteKind::token;
+    }
   }
-  *next = pos;
-  return is_white_space(decode_next(text, next));
-}
+  return kinds;
+}();
+
+ByteKind kind_of(char c) { return BYTE_KINDS[static_cast<uint8_t>(c)]; }
 
 }  // namespace
 
 std::optional<std::string_view> TokenStream::next_token() {
   if (exhausted_) return std::nullopt;
+  const std::string_view text = text_;
   size_t pos = offset_;
-  size_t next = pos;
-  while (pos < text_.size() && white_space_at(text_, pos, &next)) pos = next;
-  if (pos >= text_.size()) {
+  // Skip white space; a multibyte character is decoded only where it stands.
+  while (pos < text.size()) {
+    const ByteKind kind = kind_of(text[pos]);
+    if (kind == ByteKind::token) break;
+    if (kind == ByteKind::space) {
+      ++pos;
+      continue;
+    }
+    size_t next = pos;
+    if (!is_white_space(decode_next(text, &next))) break;
+    pos = next;
+  }
+  if (pos >= text.size()) {
     exhausted_ = true;
-    offset_ = text_.size();
+    offset_ = text.size();
     return std::nullopt;
   }
   const size_t start = pos;
-  while (pos < text_.size() && !white_space_at(text_, pos, &next)) pos = next;
-  const std::string_view token = text_.substr(start, pos - start);
-  if (pos >= text_.size()) {
-    exhausted_ = true;
-    offset_ = text_.size();
-  } else {
-    offset_ = next;  // past the terminating white space character
+  // The token runs to the next white space character, whose end is where the next
+  // token's search begins.
+  size_t resume = text.size();
+  while (pos < text.size()) {
+    const ByteKind kind = kind_of(text[pos]);
+    if (kind == ByteKind::token) {
+      ++pos;
+      continue;
+    }
+    if (kind == ByteKind::space) {
+      resume = pos + 1;
+      break;
+    }
+    size_t next = pos;
+    if (is_white_space(decode_next(text, &next))) {
+      resume = next;
+      break;
+    }
+    pos = next;
   }
-  return token;
+  if (pos >= text.size()) {
+    exhausted_ = true;
+    offset_ = text.size();
+  } else {
+    offset_ = resume;
+  }
+  return text.substr(start, pos - start);
 }
 
 bool TokenStream::expect_end(std::string* err) {

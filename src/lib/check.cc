@@ -23,16 +23,6 @@ Verdict rejected(Verdict::Rule rule, std::string reason, uint64_t class_number =
   return v;
 }
 
-// Reads the field `name` from the next token. On failure sets `*err` and `*rule`: a
-// missing token and a malformed one are different rules.
-bool read_field(TokenStream& tokens, std::string_view name, u128* value, std::string* err,
-                Verdict::Rule* rule) {
-  const std::optional<std::string_view> token = tokens.next_token();
-  if (parse_u128(token, name, value, err)) return true;
-  *rule = token ? Verdict::Rule::not_integer : Verdict::Rule::missing_field;
-  return false;
-}
-
 Verdict internal(std::string reason) {
   Verdict v;
   v.kind = Verdict::Kind::internal;
@@ -40,26 +30,47 @@ Verdict internal(std::string reason) {
   return v;
 }
 
-// The name of a class field, "modulus n_{i}" or "residue a_{i}", formed on the stack: no
-// allocation per field on the way to a verdict.
+// The name of a class field, "modulus n_{i}" or "residue a_{i}", formed on the stack and
+// only when it is asked for: nothing is formatted per field on the way to a verdict.
 class FieldName {
  public:
-  FieldName(std::string_view prefix, uint64_t number) {
+  FieldName(std::string_view prefix, uint64_t number) : prefix_(prefix), number_(number) {}
+  explicit operator std::string_view() const {
+    uint64_t number = number_;
     char digits[20];  // 2^64 - 1 has 20 digits
     size_t n = 0;
     do {
       digits[n++] = static_cast<char>('0' + number % 10);
       number /= 10;
     } while (number != 0);
-    size_ = prefix.copy(text_, prefix.size());
-    while (n > 0) text_[size_++] = digits[--n];
+    size_t size = prefix_.copy(text_, prefix_.size());
+    while (n > 0) text_[size++] = digits[--n];
+    return {text_, size};
   }
-  operator std::string_view() const { return {text_, size_}; }
 
  private:
-  char text_[16 + 20];  // the longer prefix has 10 characters
-  size_t size_;
+  std::string_view prefix_;
+  uint64_t number_;
+  mutable char text_[16 + 20];  // the longer prefix has 10 characters
 };
+
+// Reads the field `name` from the next token. On failure sets `*err` and `*rule`: a
+// missing token and a malformed one are different rules. `name` is any type that gives
+// the field's name as a string_view, and is asked for only on a failure.
+template <class Name>
+bool read_field(TokenStream& tokens, const Name& name, u128* value, std::string* err,
+                Verdict::Rule* rule) {
+  const std::optional<std::string_view> token = tokens.next_token();
+  if (token) {
+    if (const std::optional<u128> parsed = parse_decimal(*token)) {
+      *value = *parsed;
+      return true;
+    }
+  }
+  const bool ok = parse_u128(token, std::string_view(name), value, err);
+  if (!ok) *rule = token ? Verdict::Rule::not_integer : Verdict::Rule::missing_field;
+  return ok;
+}
 
 // 2^64: a count at or above it does not fit the 64-bit index width.
 constexpr u128 INDEX_LIMIT = u128{1} << 64;
@@ -114,8 +125,8 @@ Verdict check(std::string_view text, const CheckOptions& options) {
   Verdict::Rule rule = Verdict::Rule::none;
   u128 cutoff;
   u128 k128;
-  if (!read_field(tokens, "cutoff x", &cutoff, &err, &rule) ||
-      !read_field(tokens, "number k of classes", &k128, &err, &rule)) {
+  if (!read_field(tokens, std::string_view("cutoff x"), &cutoff, &err, &rule) ||
+      !read_field(tokens, std::string_view("number k of classes"), &k128, &err, &rule)) {
     return rejected(rule, std::move(err));
   }
   if (k128 >= INDEX_LIMIT) {

@@ -7,6 +7,17 @@
 namespace amberlode {
 
 u128 gcd_u128(u128 u, u128 v) {
+  if (u <= UINT64_MAX && v <= UINT64_MAX) {
+    // Exact: both fit 64 bits, and so does every remainder of the loop.
+    uint64_t x = static_cast<uint64_t>(u);
+    uint64_t y = static_cast<uint64_t>(v);
+    while (y != 0) {
+      const uint64_t t = x % y;
+      x = y;
+      y = t;
+    }
+    return x;
+  }
   while (v != 0) {
     const u128 t = u % v;
     u = v;
@@ -53,7 +64,11 @@ bool Admission::admit_class(uint64_t number, u128 n, u128 a, std::string* err) {
   }
   // lcm = (period / g) * n: the division is exact, and the product overflows exactly
   // when the true least common multiple is 2^128 or more.
-  const u128 q = period_ / gcd_u128(period_, n);
+  const u128 g = gcd_u128(period_, n);
+  // Exact: the quotient is taken in 64 bits when the period fits them.
+  const u128 q = period_ <= UINT64_MAX
+                     ? u128{static_cast<uint64_t>(period_) / static_cast<uint64_t>(g)}
+                     : period_ / g;
   u128 lcm;
   if (__builtin_mul_overflow(q, n, &lcm)) {
     refused_rule_ = Verdict::Rule::lcm_overflow;

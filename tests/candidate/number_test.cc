@@ -20,6 +20,11 @@ TEST(ParseDecimal, AcceptsDigitsWithOnePlusAndLeadingZeros) {
       {"+0", 0},
       {"007", 7},
       {"+12", 12},
+      // Either side of the 64-bit accumulation: 19 digits, 2^64 - 1 and 2^64.
+      {"9999999999999999999", 9999999999999999999ULL},
+      {"10000000000000000000", 10000000000000000000ULL},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", u128{UINT64_MAX} + 1},
       {"99999999999999999999999999999999",
        (u128{9999999999999999ULL} * 10000000000000000ULL + 9999999999999999ULL)},
       {"100000000000000000000000000000000", u128{10000000000000000ULL} * 10000000000000000ULL},
@@ -48,6 +53,10 @@ TEST(ParseDecimal, RejectsEverythingElse) {
                                "1e3",
                                "0x10",
                                "1.0",
+                               "1/",  // the bytes either side of the digits
+                               ":1",
+                               "1234567890123456789/",      // past the 64-bit digits
+                               std::string(35, '1') + ":",  // past the unchecked digits
                                "1_000",
                                "1,000",
                                " 1",
