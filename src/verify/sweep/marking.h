@@ -24,46 +24,14 @@ class StretchMarks {
   // laid and per residue marked.
   template <class Class>
   uint64_t mark(std::span<const Class> classes, uint64_t end) {
-    end_ = end;
-    const size_t words = (end + 63) / 64;
-    once_.assign(words, 0);
-    twice_.assign(words, 0);
-    uint64_t work = words;
-    for (const Class& c : classes) {
-      const uint64_t n = static_cast<uint64_t>(c.modulus);
-      const uint64_t a = static_cast<uint64_t>(c.residue);
-      if (a >= end) continue;
-      if (n <= 64) {
-        const uint64_t comb = sweep_bits::comb(static_cast<uint32_t>(n));
-        const uint64_t step = 64 % n;
-        uint64_t off = a;  // the class's first residue in word w, from 64w on
-        for (size_t w = 0; w < words; ++w) {
-          const uint64_t m = comb << off;
-          twice_[w] |= once_[w] & m;
-          once_[w] |= m;
-          off = off >= step ? off - step : off + n - step;
-        }
-        work += words;
-      } else {
-        // The loop stops before a step that would pass the end, so r + n never wraps.
-        for (uint64_t r = a;;) {
-          const uint64_t bit = uint64_t{1} << (r & 63);
-          twice_[r >> 6] |= once_[r >> 6] & bit;
-          once_[r >> 6] |= bit;
-          ++work;
-          if (end - r <= n) break;
-          r += n;
-        }
-      }
-    }
-    if (end % 64 != 0) {  // beyond the end: covered twice, never a hole, never single
-      const uint64_t beyond = ~uint64_t{0} << (end % 64);
-      once_[words - 1] |= beyond;
-      twice_[words - 1] |= beyond;
-    }
-    return work;
+    return mark_stretch<true>(classes, end);
   }
-
+  // The same for coverage alone: first_hole and for_each_hole hold after it, has_own_residue
+  // does not.
+  template <class Class>
+  uint64_t mark_coverage(std::span<const Class> classes, uint64_t end) {
+    return mark_stretch<false>(classes, end);
+  }
   // The smallest residue below the end in no class, or the end itself if there is none.
   uint64_t first_hole() const {
     for (size_t w = 0; w < once_.size(); ++w) {
@@ -105,6 +73,48 @@ class StretchMarks {
   }
 
  private:
+  template <bool kTwice, class Class>
+  uint64_t mark_stretch(std::span<const Class> classes, uint64_t end) {
+    end_ = end;
+    const size_t words = (end + 63) / 64;
+    once_.assign(words, 0);
+    if constexpr (kTwice) twice_.assign(words, 0);
+    uint64_t work = words;
+    for (const Class& c : classes) {
+      const uint64_t n = static_cast<uint64_t>(c.modulus);
+      const uint64_t a = static_cast<uint64_t>(c.residue);
+      if (a >= end) continue;
+      if (n <= 64) {
+        const uint64_t comb = sweep_bits::comb(static_cast<uint32_t>(n));
+        const uint64_t step = 64 % n;
+        uint64_t off = a;  // the class's first residue in word w, from 64w on
+        for (size_t w = 0; w < words; ++w) {
+          const uint64_t m = comb << off;
+          if constexpr (kTwice) twice_[w] |= once_[w] & m;
+          once_[w] |= m;
+          off = off >= step ? off - step : off + n - step;
+        }
+        work += words;
+      } else {
+        // The loop stops before a step that would pass the end, so r + n never wraps.
+        for (uint64_t r = a;;) {
+          const uint64_t bit = uint64_t{1} << (r & 63);
+          if constexpr (kTwice) twice_[r >> 6] |= once_[r >> 6] & bit;
+          once_[r >> 6] |= bit;
+          ++work;
+          if (end - r <= n) break;
+          r += n;
+        }
+      }
+    }
+    if (end % 64 != 0) {  // beyond the end: covered twice, never a hole, never single
+      const uint64_t beyond = ~uint64_t{0} << (end % 64);
+      once_[words - 1] |= beyond;
+      if constexpr (kTwice) twice_[words - 1] |= beyond;
+    }
+    return work;
+  }
+
   uint64_t end_ = 0;
   std::vector<uint64_t> once_;
   std::vector<uint64_t> twice_;

@@ -1,18 +1,20 @@
 // The memo of the split sweep: equal active sets give equal subproblems, so what was
 // decided about one (it has a hole; it covers; it covers and every class still looked for
-// has been looked for) holds for every later subproblem with the same classes. A
-// subproblem's key is its set of classes, each as (file position, projected modulus),
-// which fixes the projected residue too; it is hashed without regard to order, stored in
-// the order it comes in, and checked exactly (both sides sorted) on a hit, which is rare. The memo
-// holds at most MAX_PAIRS classes of keys and then stops taking more: it only saves work, never
-// changes a result.
+// has been looked for) holds for every later subproblem with the same classes.
+//
+// A subproblem's key is its set of class positions and its mask of primes still to split
+// (the primes of its projected moduli). The two fix the projected classes: primes are
+// split smallest first, so two subproblems with the same classes but different projections
+// would differ in a prime that one of them has split and the other has not, and that prime
+// would show in the other's mask. The set is hashed without regard to order, stored in the
+// order it comes in, and checked exactly on a hit. The memo holds at most MAX_POSITIONS positions
+// of keys (4 bytes each) and then stops taking more: it only saves work, never changes a result.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace amberlode {
@@ -21,50 +23,60 @@ enum class MemoState : uint8_t { none, covers, covers_full, has_hole };
 
 struct MemoKey {
   uint64_t hash;
+  uint16_t mask;
 };
 
 class SplitMemo {
  public:
-  // 256 KiB of keys (16 bytes a class): with the trie's and the nodes' lists, the split's
-  // state stays well within 1 MiB (see sweep.cc).
-  static constexpr size_t MAX_PAIRS = size_t{16} * 1024;
+  // 64 KiB of keys, taken in one step when the first key is stored, so that the memo never
+  // holds two copies while it grows; the table and the entries add under 24 bytes a key.
+  static constexpr size_t MAX_POSITIONS = size_t{16} * 1024;
 
   template <class Class>
-  MemoKey key_of(std::span<const Class> node) const {
-    uint64_t h = node.size();
-    for (const Class& c : node) h += mix((uint64_t{c.index} << 40) ^ c.modulus);
-    return {h};
+  static MemoKey key_of(std::span<const Class> node, uint16_t mask) {
+    uint64_t h = mix(node.size() ^ (uint64_t{mask} << 32));
+    for (const Class& c : node) h += mix(c.index);
+    return {h, mask};
   }
 
   template <class Class>
   MemoState find(MemoKey key, std::span<const Class> node) {
-    const auto hit = index_.find(key.hash);
-    if (hit == index_.end()) return MemoState::none;
-    const Entry& e = entries_[hit->second];
-    return e.size == node.size() && same_set(e, node) ? e.state : MemoState::none;
+    const size_t slot = slot_of(key.hash);
+    if (table_.empty() || table_[slot] == EMPTY) return MemoState::none;
+    const Entry& e = entries_[table_[slot]];
+    return e.hash == key.hash && same_set(e, key, node) ? e.state : MemoState::none;
   }
 
   // Records `state` for the node (a later, stronger state replaces a weaker one).
   template <class Class>
   void store(MemoKey key, std::span<const Class> node, MemoState state) {
-    const auto hit = index_.find(key.hash);
-    if (hit != index_.end()) {
-      Entry& e = entries_[hit->second];
-      if (e.size == node.size() && same_set(e, node)) e.state = std::max(e.state, state);
-      return;  // a different set under the same hash: the first keeps the place
+    if (!table_.empty()) {
+      const uint32_t at = table_[slot_of(key.hash)];
+      if (at != EMPTY) {
+        Entry& e = entries_[at];
+        if (e.hash == key.hash && same_set(e, key, node)) e.state = std::max(e.state, state);
+        return;  // a different set under the same hash: the first keeps the place
+      }
     }
-    if (pairs_.size() + node.size() > MAX_PAIRS) return;
-    index_.emplace(key.hash, entries_.size());
-    entries_.push_back({pairs_.size(), node.size(), state});
-    for (const Class& c : node) pairs_.push_back({c.index, c.modulus});
+    if (positions_.size() + node.size() > MAX_POSITIONS) return;
+    if (positions_.empty()) positions_.reserve(MAX_POSITIONS);
+    if (2 * (entries_.size() + 1) > table_.size()) grow();
+    table_[slot_of(key.hash)] = static_cast<uint32_t>(entries_.size());
+    // Exact: offsets and sizes stay within MAX_POSITIONS.
+    entries_.push_back({key.hash, static_cast<uint32_t>(positions_.size()),
+                        static_cast<uint32_t>(node.size()), key.mask, state});
+    for (const Class& c : node) positions_.push_back(c.index);
   }
 
  private:
   struct Entry {
-    size_t offset;
-    size_t size;
+    uint64_t hash;
+    uint32_t offset;
+    uint32_t size;
+    uint16_t mask;
     MemoState state;
   };
+  static constexpr uint32_t EMPTY = UINT32_MAX;
 
   static uint64_t mix(uint64_t x) {  // a 64-bit finaliser: every input bit moves every output bit
     x ^= x >> 30;
@@ -74,22 +86,39 @@ class SplitMemo {
     return x ^ (x >> 31);
   }
 
-  template <class Class>
-  bool same_set(const Entry& e, std::span<const Class> node) {
-    scratch_.assign(pairs_.begin() + static_cast<ptrdiff_t>(e.offset),
-                    pairs_.begin() + static_cast<ptrdiff_t>(e.offset + e.size));
-    other_.clear();
-    for (const Class& c : node) other_.push_back({c.index, c.modulus});
-    std::sort(scratch_.begin(), scratch_.end());
-    std::sort(other_.begin(), other_.end());
-    return scratch_ == other_;
+  // Open addressing with linear probing; a slot holds the first entry stored under it.
+  size_t slot_of(uint64_t hash) const {
+    if (table_.empty()) return 0;
+    const size_t mask = table_.size() - 1;
+    size_t slot = static_cast<size_t>(hash) & mask;
+    while (table_[slot] != EMPTY && entries_[table_[slot]].hash != hash) slot = (slot + 1) & mask;
+    return slot;
   }
 
-  std::unordered_map<uint64_t, size_t> index_;
+  void grow() {
+    table_.assign(std::max<size_t>(64, 2 * table_.size()), EMPTY);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      table_[slot_of(entries_[i].hash)] = static_cast<uint32_t>(i);
+    }
+  }
+
+  // Both sides sorted: a hash that matches is nearly always a hit, and hits are rare.
+  template <class Class>
+  bool same_set(const Entry& e, MemoKey key, std::span<const Class> node) {
+    if (e.mask != key.mask || e.size != node.size()) return false;
+    stored_.assign(positions_.begin() + e.offset, positions_.begin() + e.offset + e.size);
+    given_.clear();
+    for (const Class& c : node) given_.push_back(c.index);
+    std::sort(stored_.begin(), stored_.end());
+    std::sort(given_.begin(), given_.end());
+    return stored_ == given_;
+  }
+
+  std::vector<uint32_t> table_;  // entry numbers, a power of two of slots, or none yet
   std::vector<Entry> entries_;
-  std::vector<std::pair<uint64_t, uint64_t>> pairs_;  // the keys, one after the other
-  std::vector<std::pair<uint64_t, uint64_t>> scratch_;
-  std::vector<std::pair<uint64_t, uint64_t>> other_;
+  std::vector<uint32_t> positions_;  // the keys' class positions, one key after another
+  std::vector<uint32_t> stored_;
+  std::vector<uint32_t> given_;
 };
 
 }  // namespace amberlode

@@ -125,24 +125,23 @@ class Splitter {
       }
     } else if (coverage == Status::hole) {
       out.has_hole = true;
-      const uint64_t end = std::min(period_, budget_.search_prefix);
-      if (end > 0) {
-        work_ += marks_.mark(std::span<const SplitClass>(root_), end);
+      budget_.nodes = nodes_ + budget_.nodes;
+      budget_.work = work_ + budget_.search_work;
+      uint64_t best = UINT64_MAX;
+      const Status searched = least_hole(root_, 0, 1, &best);
+      if (searched == Status::covered && best != UINT64_MAX) {
+        out.decided = true;
+        out.result = {SweepResult::Kind::uncovered, best, 0};
+      } else if (searched == Status::over) {
+        // A search that found no early branch to cut gives way to a marking pass over the
+        // first residues, where a hole that is early but past the caller's own prefix lies.
+        const uint64_t end = std::min(period_, budget_.search_prefix);
+        work_ += marks_.mark_coverage(std::span<const SplitClass>(root_), end);
         const uint64_t hole = marks_.first_hole();
         if (hole < end) {
           out.decided = true;
           out.result = {SweepResult::Kind::uncovered, hole, 0};
-          out.nodes = nodes_;
-          out.work = work_;
-          return out;
         }
-      }
-      budget_.nodes = nodes_ + budget_.nodes;
-      budget_.work = work_ + budget_.search_work;
-      uint64_t best = UINT64_MAX;
-      if (least_hole(root_, 0, 1, &best) == Status::covered && best != UINT64_MAX) {
-        out.decided = true;
-        out.result = {SweepResult::Kind::uncovered, best, 0};
       }
     }
     out.nodes = nodes_;
@@ -196,6 +195,7 @@ class Splitter {
       const Lease lease(this);
       std::vector<SplitClass>& others = (*lease).others;
       others.clear();
+      others.reserve(node.size());
       for (const SplitClass& c : node) {
         if (&c != whole) others.push_back(c);
       }
@@ -217,7 +217,7 @@ class Splitter {
       mode = Mode::exists;
     }
 
-    const MemoKey key = memo_.key_of(node);
+    const MemoKey key = SplitMemo::key_of(node, mask);
     const MemoState known = memo_.find(key, node);
     if (known == MemoState::has_hole) return Status::hole;
     if (known == MemoState::covers_full || (known == MemoState::covers && mode == Mode::exists)) {
@@ -232,7 +232,7 @@ class Splitter {
   }
 
   Status leaf(std::span<const SplitClass> node, uint64_t period, Mode mode) {
-    work_ += marks_.mark(node, period);
+    work_ += mode == Mode::full ? marks_.mark(node, period) : marks_.mark_coverage(node, period);
     if (marks_.first_hole() < period) return Status::hole;
     if (mode == Mode::full) {
       for (const SplitClass& c : node) {
@@ -260,8 +260,13 @@ class Splitter {
     std::vector<Deep>& deep = (*lease).deep;
     std::vector<SplitClass>& child = (*lease).child;
     std::vector<uint64_t>& digits = (*lease).digits;
+    // Room for the node at once: a list grown step by step would leave the heap holding
+    // each size it passed through.
     base.clear();
+    base.reserve(node.size());
     deep.clear();
+    deep.reserve(node.size());
+    child.reserve(node.size());
     digits.clear();
     for (const SplitClass& c : node) {
       if ((c.primes & bit) == 0) {
@@ -359,7 +364,7 @@ class Splitter {
     const uint64_t period = period_of(mask);
     if (period <= LEAF_PERIOD) {
       // Every hole s of the leaf gives r = c + cq * ((s - c) / cq mod period).
-      work_ += marks_.mark(node, period);
+      work_ += marks_.mark_coverage(node, period);
       const uint64_t inverse = inverse_mod(cq % period, period);
       const uint64_t cm = c % period;
       marks_.for_each_hole([&](uint64_t s) {
