@@ -1,17 +1,20 @@
 // Marking over a stretch of residues [0, end): every class marks its residues there in two
-// bitsets, covered at least once and covered at least twice. A modulus up to 64 marks a
-// word at a time (the comb of bits 0, n, 2n, ... shifted to its first residue in the
-// word), a larger one residue by residue. It serves the marking pass over the first
+// bitsets, covered at least once and covered at least twice. The classes of a modulus up
+// to 64 are gathered by modulus and each modulus is laid a word at a time (its residues mod
+// n repeated over two words, read at the phase of each word); a larger modulus marks
+// residue by residue. It serves the marking pass over the first
 // residues of the period, which finds an early hole before anything else is made, and the
 // bitset sweep that ends the split on a short period.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "base/u128.h"
 #include "verify/residue_class.h"
 #include "verify/sweep/bits.h"
 
@@ -73,6 +76,39 @@ class StretchMarks {
   }
 
  private:
+  // The residue set `set` mod n (bit s for residue s), repeated over 128 bits: bits
+  // [o, o + 64) of it are the set's residues in a word whose first residue is o mod n.
+  static u128 repeated(uint64_t set, unsigned n) {
+    u128 d = set;
+    for (unsigned length = n; length < 128; length *= 2) d |= d << length;
+    return d;
+  }
+
+  // Lays the residues of modulus n (1 to 64) in `once` (covered by one class of that
+  // modulus or more) and `twice` (by two or more) over the first `words` words.
+  template <bool kTwice>
+  void lay_modulus(unsigned n, uint64_t once, uint64_t twice, size_t words) {
+    const u128 once_bits = repeated(once, n);
+    const unsigned step = 64 % n;
+    unsigned phase = 0;  // the first residue of word w, mod n
+    if (!kTwice || twice == 0) {
+      for (size_t w = 0; w < words; ++w) {
+        const uint64_t m = static_cast<uint64_t>(once_bits >> phase);
+        if constexpr (kTwice) twice_[w] |= once_[w] & m;
+        once_[w] |= m;
+        phase = phase + step >= n ? phase + step - n : phase + step;
+      }
+      return;
+    }
+    const u128 twice_bits = repeated(twice, n);
+    for (size_t w = 0; w < words; ++w) {
+      const uint64_t m = static_cast<uint64_t>(once_bits >> phase);
+      twice_[w] |= (once_[w] & m) | static_cast<uint64_t>(twice_bits >> phase);
+      once_[w] |= m;
+      phase = phase + step >= n ? phase + step - n : phase + step;
+    }
+  }
+
   template <bool kTwice, class Class>
   uint64_t mark_stretch(std::span<const Class> classes, uint64_t end) {
     end_ = end;
@@ -80,32 +116,37 @@ class StretchMarks {
     once_.assign(words, 0);
     if constexpr (kTwice) twice_.assign(words, 0);
     uint64_t work = words;
+    // Classes of a modulus n up to 64 are gathered by modulus first, as sets of residues
+    // mod n (covered once, covered twice among them), and each modulus is then laid a word
+    // at a time: a projected family often holds many classes of one small modulus.
+    std::array<uint64_t, 65> small_once{};
+    std::array<uint64_t, 65> small_twice{};
+    uint64_t small_moduli = 0;  // bit n - 1 for each modulus n gathered
     for (const Class& c : classes) {
       const uint64_t n = static_cast<uint64_t>(c.modulus);
       const uint64_t a = static_cast<uint64_t>(c.residue);
       if (a >= end) continue;
       if (n <= 64) {
-        const uint64_t comb = sweep_bits::comb(static_cast<uint32_t>(n));
-        const uint64_t step = 64 % n;
-        uint64_t off = a;  // the class's first residue in word w, from 64w on
-        for (size_t w = 0; w < words; ++w) {
-          const uint64_t m = comb << off;
-          if constexpr (kTwice) twice_[w] |= once_[w] & m;
-          once_[w] |= m;
-          off = off >= step ? off - step : off + n - step;
-        }
-        work += words;
-      } else {
-        // The loop stops before a step that would pass the end, so r + n never wraps.
-        for (uint64_t r = a;;) {
-          const uint64_t bit = uint64_t{1} << (r & 63);
-          if constexpr (kTwice) twice_[r >> 6] |= once_[r >> 6] & bit;
-          once_[r >> 6] |= bit;
-          ++work;
-          if (end - r <= n) break;
-          r += n;
-        }
+        const uint64_t bit = uint64_t{1} << a;
+        small_twice[n] |= small_once[n] & bit;
+        small_once[n] |= bit;
+        small_moduli |= uint64_t{1} << (n - 1);
+        continue;
       }
+      // The loop stops before a step that would pass the end, so r + n never wraps.
+      for (uint64_t r = a;;) {
+        const uint64_t bit = uint64_t{1} << (r & 63);
+        if constexpr (kTwice) twice_[r >> 6] |= once_[r >> 6] & bit;
+        once_[r >> 6] |= bit;
+        ++work;
+        if (end - r <= n) break;
+        r += n;
+      }
+    }
+    for (; small_moduli != 0; small_moduli &= small_moduli - 1) {
+      const unsigned n = static_cast<unsigned>(std::countr_zero(small_moduli)) + 1;
+      lay_modulus<kTwice>(n, small_once[n], small_twice[n], words);
+      work += words;
     }
     if (end % 64 != 0) {  // beyond the end: covered twice, never a hole, never single
       const uint64_t beyond = ~uint64_t{0} << (end % 64);
