@@ -29,8 +29,11 @@ struct MemoKey {
 class SplitMemo {
  public:
   // 64 KiB of keys, taken in one step when the first key is stored, so that the memo never
-  // holds two copies while it grows; the table and the entries add under 24 bytes a key.
+  // holds two copies while it grows, and at most MAX_ENTRIES keys: with their entries and
+  // the table (two slots a key at most) the memo stays within MAX_BYTES, beside its two
+  // lists for comparing keys (4 bytes a class of the node).
   static constexpr size_t MAX_POSITIONS = size_t{16} * 1024;
+  static constexpr size_t MAX_ENTRIES = 4096;
 
   template <class Class>
   static MemoKey key_of(std::span<const Class> node, uint16_t mask) {
@@ -58,7 +61,7 @@ class SplitMemo {
         return;  // a different set under the same hash: the first keeps the place
       }
     }
-    if (positions_.size() + node.size() > MAX_POSITIONS) return;
+    if (positions_.size() + node.size() > MAX_POSITIONS || entries_.size() == MAX_ENTRIES) return;
     if (positions_.empty()) positions_.reserve(MAX_POSITIONS);
     if (2 * (entries_.size() + 1) > table_.size()) grow();
     table_[slot_of(key.hash)] = static_cast<uint32_t>(entries_.size());
@@ -78,6 +81,11 @@ class SplitMemo {
   };
   static constexpr uint32_t EMPTY = UINT32_MAX;
 
+ public:
+  static constexpr size_t MAX_BYTES =
+      MAX_POSITIONS * 4 + MAX_ENTRIES * sizeof(Entry) + 2 * MAX_ENTRIES * sizeof(uint32_t);
+
+ private:
   static uint64_t mix(uint64_t x) {  // a 64-bit finaliser: every input bit moves every output bit
     x ^= x >> 30;
     x *= 0xbf58476d1ce4e5b9;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <memory>
 
+#include "verify/sweep/class.h"
 #include "verify/sweep/factor.h"
 #include "verify/sweep/marking.h"
 #include "verify/sweep/memo.h"
@@ -18,6 +19,18 @@ namespace {
 // residue in the first-level cache, and marking is cheaper than another split there.
 constexpr uint64_t LEAF_PERIOD = 4096;
 
+// The nodes' lists and the trie's path never hold more than this when a split begins (or,
+// for a family of more than MAX_SWEEP_CLASSES classes, which only a library caller's larger
+// period limit admits, as much for each class as MAX_SWEEP_CLASSES classes would have); a
+// family that would need more gives way as one past its budget does. One split adds at
+// most LIST_BYTES_PER_CLASS a class of its node: its lists of classes that p does not
+// divide, of the child, and of the others beside a class of modulus 1 (24 bytes a class
+// each), the trie's entries (48) and the path (24), and the digits, one for each group of
+// the trie passed through that no deeper group holds (8 bytes for each such group, at most
+// one a class beside one a level).
+constexpr size_t LIST_BYTES = size_t{512} * 1024;
+constexpr size_t LIST_BYTES_PER_CLASS = 3 * 24 + 48 + 24 + 8 + 64;  // and a margin
+
 // One class as a subproblem holds it: modulus and residue projected onto the primes not
 // yet split off, its file position, and which primes of the period still divide the
 // modulus (bit i for prime i, smallest first).
@@ -27,6 +40,16 @@ struct SplitClass {
   uint32_t index;
   uint16_t primes;
 };
+
+// The split's whole state for an admitted family (at most MAX_SWEEP_CLASSES classes): the
+// lists, the memo and its two lists for comparing keys, the marks of a stretch of at most
+// SEARCH_PREFIX_RESIDUES = 2^15 residues (two bitsets), the root's classes and a flag a
+// class. It stays within 1 MiB whatever the family.
+constexpr size_t ADMITTED_STATE_BYTES = LIST_BYTES + LIST_BYTES_PER_CLASS * MAX_SWEEP_CLASSES +
+                                        SplitMemo::MAX_BYTES + 8 * MAX_SWEEP_CLASSES +
+                                        2 * (size_t{1} << 15) / 8 +
+                                        (sizeof(SplitClass) + 1) * MAX_SWEEP_CLASSES;
+static_assert(ADMITTED_STATE_BYTES <= size_t{1} << 20);
 
 uint64_t mul_mod(uint64_t a, uint64_t b, uint64_t m) {
   return static_cast<uint64_t>(u128{a} * b % m);
@@ -100,7 +123,8 @@ class Splitter {
       : period_(period),
         primes_(factor_u64(period)),
         found_(std::move(shown_essential)),
-        budget_(budget) {
+        budget_(budget),
+        list_budget_(std::max(LIST_BYTES, LIST_BYTES / MAX_SWEEP_CLASSES * classes.size())) {
     root_.reserve(classes.size());
     for (size_t j = 0; j < classes.size(); ++j) {
       // Exact: a_j < n_j <= period < 2^64, and j < k <= the divisor count of the period.
@@ -169,6 +193,16 @@ class Splitter {
     return m;
   }
   bool sought(const SplitClass& c) const { return found_[c.index] == 0; }
+
+  size_t list_bytes() const {
+    size_t bytes = path_.capacity() * sizeof(SplitClass);
+    for (const std::unique_ptr<Scratch>& s : pool_) {
+      bytes +=
+          (s->base.capacity() + s->child.capacity() + s->others.capacity()) * sizeof(SplitClass) +
+          s->deep.capacity() * sizeof(Deep) + s->digits.capacity() * sizeof(uint64_t);
+    }
+    return bytes;
+  }
 
   bool spend(uint64_t work) {
     ++nodes_;
@@ -255,6 +289,7 @@ class Splitter {
     const uint64_t p = pp.prime;
     const uint16_t bit = uint16_t(1u << i);
     work_ += node.size();
+    if (list_bytes() > list_budget_) return Status::over;
     const Lease lease(this);
     std::vector<SplitClass>& base = (*lease).base;
     std::vector<Deep>& deep = (*lease).deep;
@@ -268,6 +303,8 @@ class Splitter {
     deep.reserve(node.size());
     child.reserve(node.size());
     digits.clear();
+    digits.reserve(node.size() + pp.exponent);
+    path_.reserve(path_.size() + node.size());
     for (const SplitClass& c : node) {
       if ((c.primes & bit) == 0) {
         base.push_back(c);
@@ -419,6 +456,7 @@ class Splitter {
   std::vector<PrimePower> primes_;
   std::vector<uint8_t> found_;  // found_[j]: class j has shown a residue of its own
   SplitBudget budget_;
+  size_t list_budget_;
   uint64_t nodes_ = 0;
   uint64_t work_ = 0;
   std::vector<SplitClass> root_;
