@@ -166,7 +166,7 @@ std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes,
   if (period > UINT64_MAX) return std::nullopt;
   // Exact: period < 2^64.
   const uint64_t length = static_cast<uint64_t>(period);
-  const uint64_t end = std::min(length, PREFIX_RESIDUES);
+  const uint64_t end = length <= MARKING_PERIOD ? length : PREFIX_RESIDUES;
   PrefixMarks prefix = mark_prefix(classes, end);
   if (prefix.has_hole) return SweepResult{SweepResult::Kind::uncovered, prefix.first_hole, 0};
   const auto first_not_shown = [&](const std::vector<uint8_t>& shown) {

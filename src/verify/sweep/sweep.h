@@ -3,7 +3,7 @@
 //
 // The algorithm: three methods, each exact, tried in turn.
 //  1. A marking pass over the first PREFIX_RESIDUES residues (marking.h): an early hole
-//     ends the sweep at once, and over a short period it is the whole sweep.
+//     ends the sweep at once, and over a period up to MARKING_PERIOD it is the whole sweep.
 //  2. The split (split.h): the question over Z/L splits along the prime powers of L
 //     (smallest prime first) into questions over Z/(L/q), one per group of residues mod q
 //     that no class tells apart; equal subproblems are memoised (memo.h), small ones end
@@ -34,9 +34,12 @@
 
 namespace amberlode {
 
-// The prefix that the marking pass covers: 8 KiB of marks, a few microseconds even for
-// 767 classes, and it holds the holes of the families that are refused soonest.
-inline constexpr uint64_t PREFIX_RESIDUES = 8192;
+// A period up to MARKING_PERIOD is decided by the marking pass alone (2 KiB of marks, a
+// few microseconds); a longer one has its first PREFIX_RESIDUES residues marked, which
+// holds the holes of the families that are refused soonest and costs a small share of
+// parsing 767 classes.
+inline constexpr uint64_t MARKING_PERIOD = 8192;
+inline constexpr uint64_t PREFIX_RESIDUES = 2048;
 // The split's budget within SAFETY_LIMIT: nodes, and work of at least SPLIT_MIN_WORK and
 // otherwise one unit per 64 residues of the period. The heavy families need a few hundred
 // nodes and a small share of that work (bench/README.md).
