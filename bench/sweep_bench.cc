@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "candidates.h"
@@ -185,6 +187,50 @@ std::vector<Beyond> beyond_families() {
   return out;
 }
 
+// WORST lifted to larger periods L * s (s a product of new primes): every divisor above 1
+// of L * s as a modulus, the divisor e * t (e | L, t | s) with WORST's residue for e (0 for
+// e = 1). WORST's own classes are among them and cover, so the family covers; its class
+// 0 mod 5 (index 3, the fourth divisor as in WORST) still has no residue of its own, and
+// the three before it each have one (witnessed when the benchmark starts).
+Beyond lifted(const Candidate& worst, std::span<const uint64_t> primes) {
+  std::vector<std::pair<uint64_t, uint64_t>> by_divisor = {{1, 0}};
+  for (const ResidueClass& c : worst.classes) {
+    by_divisor.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
+  }
+  std::vector<uint64_t> factors = {1};
+  u128 period = worst.period;
+  std::string name = "all-divisors/" + std::to_string(worst.period);
+  for (const uint64_t p : primes) {
+    const size_t n = factors.size();
+    for (size_t i = 0; i < n; ++i) factors.push_back(factors[i] * p);
+    period *= p;
+    name.append("*").append(std::to_string(p));
+  }
+  std::vector<ResidueClass> classes;
+  for (const auto& [e, a] : by_divisor) {
+    for (const uint64_t t : factors) {
+      if (e * t > 1) classes.push_back({u128{e} * t, a});
+    }
+  }
+  std::sort(classes.begin(), classes.end(),
+            [](const ResidueClass& x, const ResidueClass& y) { return x.modulus < y.modulus; });
+  return {name, classes, period, {SweepResult::Kind::not_essential, 0, 3}};
+}
+
+// Whether class j has a residue of its own among its first `tries` residues, by direct
+// arithmetic.
+bool has_witness(std::span<const ResidueClass> classes, size_t j, uint64_t tries) {
+  for (uint64_t t = 0; t < tries; ++t) {
+    const u128 r = classes[j].residue + classes[j].modulus * t;
+    bool alone = true;
+    for (size_t i = 0; i < classes.size() && alone; ++i) {
+      alone = i == j || r % classes[i].modulus != classes[i].residue;
+    }
+    if (alone) return true;
+  }
+  return false;
+}
+
 void beyond(benchmark::State& state, const Beyond* b) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(sweep_residues_within(b->classes, b->period, uint64_t{1} << 30));
@@ -259,7 +305,18 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  const std::vector<Beyond> far = beyond_families();
+  std::vector<Beyond> far = beyond_families();
+  for (const std::vector<uint64_t>& primes :
+       std::vector<std::vector<uint64_t>>{{17}, {17, 19}, {17, 19, 29}}) {
+    far.push_back(lifted(heavy[0], primes));
+    for (size_t j = 0; j < 3; ++j) {
+      if (!has_witness(far.back().classes, j, 1000)) {
+        std::fprintf(stderr, "sweep_bench: %s: class %zu has no witness\n", far.back().name.c_str(),
+                     j);
+        return 1;
+      }
+    }
+  }
   for (const Beyond& b : far) {
     if (sweep_residues_within(b.classes, b.period, uint64_t{1} << 30) != b.want) {
       std::fprintf(stderr, "sweep_bench: %s gives an unexpected verdict\n", b.name.c_str());
