@@ -46,7 +46,7 @@ struct SplitClass {
 // SEARCH_PREFIX_RESIDUES = 2^15 residues (two bitsets), the root's classes and a flag a
 // class. It stays within 1 MiB whatever the family.
 constexpr size_t ADMITTED_STATE_BYTES = LIST_BYTES + LIST_BYTES_PER_CLASS * MAX_SWEEP_CLASSES +
-                                        SplitMemo::MAX_BYTES + 8 * MAX_SWEEP_CLASSES +
+                                        SplitMemo::MAX_BYTES + size_t{8} * MAX_SWEEP_CLASSES +
                                         2 * (size_t{1} << 15) / 8 +
                                         (sizeof(SplitClass) + 1) * MAX_SWEEP_CLASSES;
 static_assert(ADMITTED_STATE_BYTES <= size_t{1} << 20);
