@@ -23,13 +23,12 @@ constexpr uint64_t LEAF_PERIOD = 4096;
 // for a family of more than MAX_SWEEP_CLASSES classes, which only a library caller's larger
 // period limit admits, as much for each class as MAX_SWEEP_CLASSES classes would have); a
 // family that would need more gives way as one past its budget does. One split adds at
-// most LIST_BYTES_PER_CLASS a class of its node: its lists of classes that p does not
-// divide, of the child, and of the others beside a class of modulus 1 (24 bytes a class
-// each), the trie's entries (48) and the path (24), and the digits, one for each group of
-// the trie passed through that no deeper group holds (8 bytes for each such group, at most
-// one a class beside one a level).
+// most LIST_BYTES_PER_CLASS a class of its node: its list of active classes and that of
+// the others beside a class of modulus 1 (24 bytes a class each), the trie's entries (48),
+// and the digits, one for each group of the trie passed through that no deeper group
+// holds (8 bytes for each such group, at most one a class beside one a level).
 constexpr size_t LIST_BYTES = size_t{512} * 1024;
-constexpr size_t LIST_BYTES_PER_CLASS = 3 * 24 + 48 + 24 + 8 + 64;  // and a margin
+constexpr size_t LIST_BYTES_PER_CLASS = 2 * 24 + 48 + 8 + 24;  // and a margin
 
 // One class as a subproblem holds it: modulus and residue projected onto the primes not
 // yet split off, its file position, and which primes of the period still divide the
@@ -96,8 +95,7 @@ class Splitter {
     unsigned f;
   };
   struct Scratch {
-    std::vector<SplitClass> base;
-    std::vector<SplitClass> child;
+    std::vector<SplitClass> active;
     std::vector<SplitClass> others;
     std::vector<Deep> deep;
     std::vector<uint64_t> digits;
@@ -195,11 +193,10 @@ class Splitter {
   bool sought(const SplitClass& c) const { return found_[c.index] == 0; }
 
   size_t list_bytes() const {
-    size_t bytes = path_.capacity() * sizeof(SplitClass);
+    size_t bytes = 0;
     for (const std::unique_ptr<Scratch>& s : pool_) {
-      bytes +=
-          (s->base.capacity() + s->child.capacity() + s->others.capacity()) * sizeof(SplitClass) +
-          s->deep.capacity() * sizeof(Deep) + s->digits.capacity() * sizeof(uint64_t);
+      bytes += (s->active.capacity() + s->others.capacity()) * sizeof(SplitClass) +
+               s->deep.capacity() * sizeof(Deep) + s->digits.capacity() * sizeof(uint64_t);
     }
     return bytes;
   }
@@ -291,23 +288,23 @@ class Splitter {
     work_ += node.size();
     if (list_bytes() > list_budget_) return Status::over;
     const Lease lease(this);
-    std::vector<SplitClass>& base = (*lease).base;
+    // The classes that p does not divide, active for every t, and after them the classes
+    // along the current walk of the digit trie: every group's projected family is a prefix
+    // of this one list, which never outgrows the node (each class enters it at most once).
+    std::vector<SplitClass>& active = (*lease).active;
     std::vector<Deep>& deep = (*lease).deep;
-    std::vector<SplitClass>& child = (*lease).child;
     std::vector<uint64_t>& digits = (*lease).digits;
     // Room for the node at once: a list grown step by step would leave the heap holding
-    // each size it passed through.
-    base.clear();
-    base.reserve(node.size());
+    // each size it passed through, and `active` must not move while a group is visited.
+    active.clear();
+    active.reserve(node.size());
     deep.clear();
     deep.reserve(node.size());
-    child.reserve(node.size());
     digits.clear();
     digits.reserve(node.size() + pp.exponent);
-    path_.reserve(path_.size() + node.size());
     for (const SplitClass& c : node) {
       if ((c.primes & bit) == 0) {
-        base.push_back(c);
+        active.push_back(c);
         continue;
       }
       uint64_t m = c.modulus;
@@ -331,25 +328,19 @@ class Splitter {
       return a.key != b.key ? a.key < b.key : a.f < b.f;
     });
     work_ += deep.size();
-    const auto emit = [&](const Group& g, size_t path) {
-      child.assign(base.begin(), base.end());
-      for (size_t j = 0; j < path; ++j) child.push_back(path_[path_start_ + j]);
-      work_ += child.size();
-      return each(g, std::span<const SplitClass>(child));
+    const auto emit = [&](const Group& g) {
+      work_ += active.size();
+      return each(g, std::span<const SplitClass>(active));
     };
     // The groups under the classes deep[lo, hi), which share their first `depth` digits
-    // (the value `prefix`), with `path` classes already active above them.
-    const size_t saved_start = path_start_;
-    path_start_ = path_.size();
-    Status status = Status::covered;
+    // (the value `prefix`).
     const auto walk = [&](auto& self, size_t lo, size_t hi, unsigned depth, uint64_t prefix,
                           uint64_t scale) -> Status {
-      const size_t mark_path = path_.size();
-      while (lo < hi && deep[lo].f == depth) path_.push_back(deep[lo++].projected);
-      const size_t path = path_.size() - path_start_;
+      const size_t mark_path = active.size();
+      while (lo < hi && deep[lo].f == depth) active.push_back(deep[lo++].projected);
       Status s = Status::covered;
       if (lo == hi) {
-        s = emit({prefix, depth, {}}, path);
+        s = emit({prefix, depth, {}});
       } else {
         const size_t first_digit = digits.size();
         for (size_t j = lo; j < hi && s == Status::covered;) {
@@ -364,18 +355,14 @@ class Splitter {
         if (s == Status::covered && distinct < p) {
           // The digits of this level stay in `digits` while the group is visited.
           s = emit(
-              {prefix, depth, std::span<const uint64_t>(digits.data() + first_digit, distinct)},
-              path);
+              {prefix, depth, std::span<const uint64_t>(digits.data() + first_digit, distinct)});
         }
         digits.resize(first_digit);
       }
-      path_.resize(mark_path);
+      active.resize(mark_path);
       return s;
     };
-    status = walk(walk, 0, deep.size(), 0, 0, 1);
-    path_.resize(path_start_);
-    path_start_ = saved_start;
-    return status;
+    return walk(walk, 0, deep.size(), 0, 0, 1);
   }
 
   Status split(std::span<const SplitClass> node, uint16_t mask, Mode mode) {
@@ -461,10 +448,6 @@ class Splitter {
   uint64_t work_ = 0;
   std::vector<SplitClass> root_;
   StretchMarks marks_;  // the bitset sweep's, reused
-  // The classes active along the current walk of the digit trie, for every split on the
-  // stack: those of the innermost split start at path_start_.
-  std::vector<SplitClass> path_;
-  size_t path_start_ = 0;
   SplitMemo memo_;
   std::vector<std::unique_ptr<Scratch>> pool_;
   size_t leased_ = 0;
