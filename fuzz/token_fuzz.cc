@@ -8,6 +8,7 @@
 //   - the quoted form of every token, and of the whole text, is valid UTF-8 between double
 //     quotes, holds no raw control (C0, DEL, C1) or format (Cf) character, escapes only
 //     what cannot be shown raw, and unquotes to the original.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "base/utf8.h"
+#include "candidate/number.h"
 #include "candidate/quote.h"
 #include "candidate/token_stream.h"
 #include "candidate/unicode_tables.h"
@@ -141,6 +143,40 @@ void check_tokens(std::string_view text) {
   }
   require(all_white_space(text.substr(offset)), "only white space follows the last token");
   require(!tokens.next_token(), "an exhausted stream stays exhausted");
+
+  // The plain-number path, tried before every token, takes only tokens of 1 to 19 ASCII
+  // digits, with the value parse_decimal gives them; it refuses such a token only when
+  // white space beside it is not ASCII; and it leaves the stream where next_token would.
+  TokenStream plain(text);
+  TokenStream general(text);
+  size_t previous_end = 0;
+  for (;;) {
+    uint64_t value = 0;
+    const bool took = plain.next_plain_number(&value);
+    const std::optional<std::string_view> token = general.next_token();
+    if (!token) {
+      require(!took, "the plain path takes nothing after the last token");
+      break;
+    }
+    const size_t start = static_cast<size_t>(token->data() - begin);
+    const size_t after = start + token->size();
+    const bool digits =
+        token->size() <= 19 && token->find_first_not_of("0123456789") == std::string_view::npos;
+    if (took) {
+      require(digits && parse_decimal(*token) == u128{value},
+              "the plain path takes a plain number with its value", *token);
+    } else {
+      require(plain.next_token() == token, "a refused token is left for next_token", *token);
+      const auto ascii = [](std::string_view bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+      };
+      require(!digits || !ascii(text.substr(previous_end, start - previous_end)) ||
+                  (after < text.size() && !ascii(text.substr(after, 1))),
+              "the plain path refuses a plain number only beside other white space", *token);
+    }
+    previous_end = after;
+  }
+  require(!plain.next_token(), "both streams end together");
 
   // expect_end on a fresh stream: true exactly when there is no token, else a reason
   // that quotes the first one.

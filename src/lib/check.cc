@@ -60,6 +60,10 @@ class FieldName {
 template <class Name>
 bool read_field(TokenStream& tokens, const Name& name, u128* value, std::string* err,
                 Verdict::Rule* rule) {
+  if (uint64_t plain; tokens.next_plain_number(&plain)) {
+    *value = plain;
+    return true;
+  }
   const std::optional<std::string_view> token = tokens.next_token();
   if (token) {
     if (const std::optional<u128> parsed = parse_decimal(*token)) {

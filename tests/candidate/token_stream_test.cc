@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,48 @@ TEST(TokenStream, StaysExhausted) {
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(stream.next_token());
   std::string err;
   EXPECT_TRUE(stream.expect_end(&err));
+}
+
+// The plain-number path takes the token that next_token would give only when it is 1 to 19
+// ASCII digits between ASCII white space (or the text's ends), and otherwise leaves it.
+TEST(TokenStream, PlainNumbersTakenOnlyWhereTheGeneralPathAgrees) {
+  struct Case {
+    std::string text;
+    std::vector<std::optional<uint64_t>> want;  // per token: its value if taken plainly
+  };
+  const Case cases[] = {
+      {"12 5\n2 0\t", {12, 5, 2, 0}},
+      {"  007", {7}},
+      {"9999999999999999999 10000000000000000000", {9999999999999999999ULL, std::nullopt}},
+      {"+1 1a 1", {std::nullopt, std::nullopt, 1}},
+      {"1\xC2\xA0"
+       "2",
+       {std::nullopt, 2}},  // ends at NO-BREAK SPACE
+      {"\xC2\xA0"
+       "3 4",
+       {std::nullopt, 4}},                     // after it
+      {"5\xEF\xBC\x91 6", {std::nullopt, 6}},  // a full-width digit in the token
+  };
+  for (const Case& c : cases) {
+    TokenStream plain(c.text);
+    TokenStream general(c.text);
+    for (const std::optional<uint64_t>& want : c.want) {
+      uint64_t value = 0;
+      const bool took = plain.next_plain_number(&value);
+      const std::optional<std::string_view> token = general.next_token();
+      ASSERT_TRUE(token.has_value()) << c.text;
+      EXPECT_EQ(took, want.has_value()) << c.text << ": " << *token;
+      if (took) {
+        EXPECT_EQ(value, *want) << c.text;
+      } else {
+        EXPECT_EQ(plain.next_token(), token) << c.text;
+      }
+    }
+    uint64_t value = 0;
+    EXPECT_FALSE(plain.next_plain_number(&value)) << c.text;
+    EXPECT_FALSE(plain.next_token()) << c.text;
+    EXPECT_FALSE(general.next_token()) << c.text;
+  }
 }
 
 TEST(TokenStream, ExpectEndShowsOnlyTheFirstSurplusToken) {
