@@ -29,8 +29,8 @@ struct SplitBudget {
   // this much more work (and `nodes` more nodes) on its own: where a forward sweep stands
   // behind it, a search that does not find the hole soon should give way early.
   uint64_t search_work = 0;
-  // Before that search, a marking pass over the first `search_prefix` residues finds a
-  // hole that is early but past what the caller's own prefix pass covered.
+  // When that search gives up, a marking pass over the first `search_prefix` residues
+  // finds a hole that is early but past what the caller's own prefix pass covered.
   uint64_t search_prefix = 0;
 };
 

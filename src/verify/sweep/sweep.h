@@ -52,8 +52,8 @@ inline constexpr uint64_t SPLIT_MIN_WORK = 1 << 16;
 // stops at the hole (ADV-BIG-PASS-LAST; bench/README.md).
 inline constexpr uint64_t SEARCH_WORK_PER_CLASS = 32;
 inline constexpr uint64_t SEARCH_MIN_WORK = 4096;
-// Before the search, a second marking pass over this many residues: 4 KiB of bitsets,
-// cheaper than the search whenever the hole lies there.
+// Behind a search that gave up, a second marking pass over this many residues (4 KiB of
+// coverage bits) finds a hole there before the block sweep is planned.
 inline constexpr uint64_t SEARCH_PREFIX_RESIDUES = uint64_t{1} << 15;
 
 // Same contract as sweep_residues_literal; `period` is at most SAFETY_LIMIT.
