@@ -35,10 +35,16 @@ class SplitMemo {
   static constexpr size_t MAX_POSITIONS = size_t{16} * 1024;
   static constexpr size_t MAX_ENTRIES = 4096;
 
+  // For a family of `classes` classes: each position's share of a key's hash is mixed
+  // once here, not in every node it is in.
+  explicit SplitMemo(size_t classes) : position_hash_(classes) {
+    for (size_t j = 0; j < classes; ++j) position_hash_[j] = mix(j);
+  }
+
   template <class Class>
-  static MemoKey key_of(std::span<const Class> node, uint16_t mask) {
+  MemoKey key_of(std::span<const Class> node, uint16_t mask) const {
     uint64_t h = mix(node.size() ^ (uint64_t{mask} << 32));
-    for (const Class& c : node) h += mix(c.index);
+    for (const Class& c : node) h += position_hash_[c.index];
     return {h, mask};
   }
 
@@ -122,6 +128,7 @@ class SplitMemo {
     return stored_ == given_;
   }
 
+  std::vector<uint64_t> position_hash_;
   std::vector<uint32_t> table_;  // entry numbers, a power of two of slots, or none yet
   std::vector<Entry> entries_;
   std::vector<uint32_t> positions_;  // the keys' class positions, one key after another

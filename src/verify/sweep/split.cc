@@ -122,7 +122,8 @@ class Splitter {
         primes_(factor_u64(period)),
         found_(std::move(shown_essential)),
         budget_(budget),
-        list_budget_(std::max(LIST_BYTES, LIST_BYTES / MAX_SWEEP_CLASSES * classes.size())) {
+        list_budget_(std::max(LIST_BYTES, LIST_BYTES / MAX_SWEEP_CLASSES * classes.size())),
+        memo_(classes.size()) {
     root_.reserve(classes.size());
     for (size_t j = 0; j < classes.size(); ++j) {
       // Exact: a_j < n_j <= period < 2^64, and j < k <= the divisor count of the period.
@@ -241,14 +242,17 @@ class Splitter {
     // period leave a hole. Exact in 128 bits: each term is below 2^64, and there are fewer
     // terms than divisors of the period (under 2^17).
     u128 held = 0;
-    for (const SplitClass& c : node) held += period / c.modulus;
+    for (const SplitClass& c : node) {
+      held += period / c.modulus;
+      if (held >= period) break;
+    }
     if (held < period) return Status::hole;
     if (mode == Mode::full &&
         std::none_of(node.begin(), node.end(), [&](const SplitClass& c) { return sought(c); })) {
       mode = Mode::exists;
     }
 
-    const MemoKey key = SplitMemo::key_of(node, mask);
+    const MemoKey key = memo_.key_of(node, mask);
     const MemoState known = memo_.find(key, node);
     if (known == MemoState::has_hole) return Status::hole;
     if (known == MemoState::covers_full || (known == MemoState::covers && mode == Mode::exists)) {
