@@ -13,14 +13,7 @@
 #include <string>
 
 #include "support/launcher.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define AMBERLODE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define AMBERLODE_UNDER_ASAN 1
-#endif
-#endif
+#include "support/sanitizers.h"
 
 namespace amberlode::testing {
 namespace {
@@ -34,14 +27,6 @@ const std::string ERDOS_PASS =
     "PASS: 5 canonical classes have distinct moduli <= 12, cover all residues modulo 12, and "
     "every class is essential\n";
 
-// AddressSanitizer maps terabytes of shadow memory at start-up, which no address-space
-// limit leaves room for; its allocator also ends the process on a failed operator new
-// instead of throwing.
-#if defined(AMBERLODE_UNDER_ASAN)
-constexpr bool UNDER_ASAN = true;
-#else
-constexpr bool UNDER_ASAN = false;
-#endif
 constexpr const char* NO_LIMIT_UNDER_ASAN =
     "an address-space limit cannot hold AddressSanitizer's shadow memory";
 

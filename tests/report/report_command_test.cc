@@ -10,14 +10,7 @@
 
 #include "report/options.h"
 #include "support/launcher.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define AMBERLODE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define AMBERLODE_UNDER_ASAN 1
-#endif
-#endif
+#include "support/sanitizers.h"
 
 namespace amberlode::testing {
 namespace {
@@ -143,9 +136,9 @@ TEST(ReportCommand, HelpAndVersion) {
 // The marks of a period of 10^8 take 200 MB: with less address space than that, the
 // verdict is reached but the report is not, and the command says so.
 TEST(ReportCommand, AnalysisOutOfMemoryIsInternal) {
-#if defined(AMBERLODE_UNDER_ASAN)
-  GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit leaves";
-#endif
+  if (UNDER_ASAN) {
+    GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit leaves";
+  }
   ScratchDir dir;
   dir.write("big.txt", "100000000 2\n256 0\n390625 0\n");
   Launch l;
