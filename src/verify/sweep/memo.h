@@ -31,7 +31,8 @@ class SplitMemo {
   // 64 KiB of keys, taken in one step when the first key is stored, so that the memo never
   // holds two copies while it grows, and at most MAX_ENTRIES keys: with their entries and
   // the table (two slots a key at most) the memo stays within MAX_BYTES, beside its two
-  // lists for comparing keys (4 bytes a class of the node).
+  // lists for comparing keys (4 bytes a class of the node) and its position hashes (8
+  // bytes a class of the family).
   static constexpr size_t MAX_POSITIONS = size_t{16} * 1024;
   static constexpr size_t MAX_ENTRIES = 4096;
 

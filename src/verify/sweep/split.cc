@@ -41,11 +41,12 @@ struct SplitClass {
 };
 
 // The split's whole state for an admitted family (at most MAX_SWEEP_CLASSES classes): the
-// lists, the memo and its two lists for comparing keys, the marks of a stretch of at most
-// SEARCH_PREFIX_RESIDUES = 2^15 residues (two bitsets), the root's classes and a flag a
-// class. It stays within 1 MiB whatever the family.
+// lists, the memo with its two lists for comparing keys and its position hashes (16 bytes
+// a class), the marks of a stretch of at most SEARCH_PREFIX_RESIDUES = 2^15 residues (two
+// bitsets), the root's classes and a flag a class. It stays within 1 MiB whatever the
+// family.
 constexpr size_t ADMITTED_STATE_BYTES = LIST_BYTES + LIST_BYTES_PER_CLASS * MAX_SWEEP_CLASSES +
-                                        SplitMemo::MAX_BYTES + size_t{8} * MAX_SWEEP_CLASSES +
+                                        SplitMemo::MAX_BYTES + size_t{16} * MAX_SWEEP_CLASSES +
                                         2 * (size_t{1} << 15) / 8 +
                                         (sizeof(SplitClass) + 1) * MAX_SWEEP_CLASSES;
 static_assert(ADMITTED_STATE_BYTES <= size_t{1} << 20);
