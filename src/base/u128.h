@@ -3,7 +3,7 @@
 // no leading zeros, no separators.
 #pragma once
 
-#include <amberlode/amberlode.h>
+#include <amberlode/types.h>
 
 namespace amberlode {
 

@@ -3,7 +3,7 @@
 // sweep. No I/O and no process exit: the verdict comes back as a value.
 #pragma once
 
-#include <amberlode/amberlode.h>
+#include <amberlode/check.h>
 
 #include <string>
 #include <string_view>

@@ -141,12 +141,20 @@ void analyse(Report* report, u128 cutoff, std::span<const ResidueClass> given,
   r.max_multiplicity = r.multiplicity.size() - 1;
   r.exact = r.uncovered_count == 0 && r.max_multiplicity == 1;
 
-  r.classes = std::move(cov.classes);
+  r.classes.resize(cov.classes.size());
   for (size_t i = 0; i < r.classes.size(); ++i) {
+    const ClassCoverage& from = cov.classes[i];
     ClassReport& c = r.classes[i];
     c.number = i + 1;
     c.modulus = given[i].modulus;
     c.residue = given[i].residue;
+    c.private_count = from.private_count;
+    c.has_witness = from.has_witness;
+    c.witness = from.witness;
+    c.contained_in = from.contained_in;
+    c.shrinkable = from.shrinkable;
+    c.shrink_residue = from.shrink_residue;
+    c.shrink_modulus = from.shrink_modulus;
     if (c.private_count == 0) r.inessential.push_back(c.number);
   }
   r.covers = r.uncovered_count == 0;

@@ -2,7 +2,7 @@
 // names themselves, so that a program reading the JSON and one using the header agree.
 #pragma once
 
-#include <amberlode/amberlode.h>
+#include <amberlode/types.h>
 
 #include <string_view>
 

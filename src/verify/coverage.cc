@@ -376,7 +376,7 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
   for (size_t i = 0; i < classes.size(); ++i) {
     const size_t j = f.of_class[i];
     const Distinct& d = f.distinct[j];
-    ClassReport& r = c.classes[i];
+    ClassCoverage& r = c.classes[i];
     // Another copy of the same class contains it too: the first copy but this one.
     const size_t copy = i == d.first ? d.second : d.first;
     const size_t in = std::min(container[j], copy);

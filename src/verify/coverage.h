@@ -13,6 +13,20 @@
 
 namespace amberlode {
 
+// What one class alone covers, and which class of the family contains it.
+struct ClassCoverage {
+  uint64_t private_count = 0;  // residues modulo L that this class alone covers
+  bool has_witness = false;
+  u128 witness = 0;  // the smallest of them
+  // The first class in file order that contains this one, numbered from 1, or 0.
+  uint64_t contained_in = 0;
+  // The private residues all lie in shrink_residue (mod shrink_modulus), a multiple of
+  // the class's modulus; shrinkable when it is a proper multiple. Both 0 without a witness.
+  bool shrinkable = false;
+  u128 shrink_residue = 0;
+  u128 shrink_modulus = 0;
+};
+
 struct Coverage {
   uint64_t uncovered_count = 0;
   std::vector<u128> first_holes;       // the smallest uncovered residues, up to the cap
@@ -20,9 +34,7 @@ struct Coverage {
   uint64_t hole_class_count = 0;       // the uncovered set is this many classes modulo d
   std::vector<u128> hole_classes;      // their residues below d, smallest first, up to the cap
   std::vector<uint64_t> multiplicity;  // multiplicity[m]: residues covered exactly m times
-  // Per class, in file order: private_count, has_witness, witness, contained_in and the
-  // shrink fields (number, modulus and residue are left to the caller).
-  std::vector<ClassReport> classes;
+  std::vector<ClassCoverage> classes;  // per class, in file order
   // When nothing is uncovered: the classes (numbered from 1) that one pass in file order
   // keeps, dropping each class that is inessential among the classes still there.
   std::vector<uint64_t> irredundant;

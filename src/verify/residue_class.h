@@ -2,7 +2,7 @@
 // classes themselves are part of the public interface.
 #pragma once
 
-#include <amberlode/amberlode.h>
+#include <amberlode/types.h>
 
 #include "base/u128.h"
 

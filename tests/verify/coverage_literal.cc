@@ -95,7 +95,7 @@ void expect_coverage_literal(std::span<const ResidueClass> classes, u128 period,
   ASSERT_EQ(c.classes.size(), classes.size());
   for (size_t i = 0; i < classes.size(); ++i) {
     const ResidueClass& k = classes[i];
-    const ClassReport& got = c.classes[i];
+    const ClassCoverage& got = c.classes[i];
     uint64_t alone = 0;
     u128 witness = 0;
     u128 g = period;

@@ -1,0 +1,114 @@
+// The report of a family: its verdict, coverage, classes and irredundant subfamily.
+#pragma once
+
+#include <amberlode/types.h>
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace amberlode {
+
+// The report: what a researcher asks of a family around its verdict. Residues are taken
+// modulo the common period L; classes are numbered from 1 in file order.
+
+struct ReportOptions {
+  // How many holes, and how many residue classes of the uncovered set, are listed.
+  size_t holes = 10;
+};
+
+// One class of the family, as the report sees it.
+struct ClassReport {
+  uint64_t number = 0;  // from 1, in file order
+  u128 modulus = 0;
+  u128 residue = 0;  // as given; the analysis takes it modulo `modulus`
+  // Residues modulo L that this class alone covers, and the smallest of them.
+  uint64_t private_count = 0;
+  bool has_witness = false;
+  u128 witness = 0;
+  // A class of the family that contains this one (every residue of this one lies in it),
+  // the first such in file order, or 0.
+  uint64_t contained_in = 0;
+  // The private residues all lie in shrink_residue (mod shrink_modulus): the witness
+  // modulo gcd(L, their differences), a multiple of `modulus`; both 0 without a witness.
+  // `shrinkable` when that modulus is a proper multiple of `modulus`: the class can be
+  // replaced by that subclass and the family still covers.
+  bool shrinkable = false;
+  u128 shrink_residue = 0;
+  u128 shrink_modulus = 0;
+};
+
+// One rule of the command that the family breaks, with every class that breaks it. Only
+// modulus_too_small (a modulus of 1), not_increasing, above_cutoff and not_canonical are
+// analysed through; anything else ends the report with the verdict alone.
+struct RuleBreak {
+  Verdict::Rule rule = Verdict::Rule::none;
+  std::vector<uint64_t> classes;
+};
+
+struct Report {
+  Verdict verdict;   // exactly the command's
+  std::string line;  // verdict_line(verdict)
+  int status = 1;    // the command's exit status: 0, 1 or 101
+
+  // Whether the family was analysed; when false only the verdict above is set.
+  bool analysed = false;
+  // The analysis ran out of memory (`analysed` is then false; the verdict stands).
+  bool out_of_memory = false;
+  std::vector<RuleBreak> rule_breaks;
+
+  // The family.
+  uint64_t count = 0;  // k
+  u128 cutoff = 0;     // x
+  u128 period = 0;     // L
+  u128 least_modulus = 0;
+  u128 largest_modulus = 0;
+  // The sum of 1/n over the classes, reduced, and as a decimal.
+  u128 density_numerator = 0;
+  u128 density_denominator = 1;
+  std::string density_decimal;
+
+  // Coverage.
+  uint64_t uncovered_count = 0;
+  double covered_share = 0;
+  std::vector<u128> first_holes;  // the smallest uncovered residues, up to `holes`
+  // The uncovered set as classes r (mod hole_period), with hole_period the least divisor
+  // d of L under whose addition the set is invariant (1 when nothing is uncovered).
+  u128 hole_period = 1;
+  uint64_t hole_class_count = 0;
+  std::vector<u128> hole_classes;  // the residues r, smallest first, up to `holes`
+
+  // Multiplicity: multiplicity[m] residues are covered exactly m times, for m up to
+  // max_multiplicity (exact even above 65535, which repeated classes can reach).
+  std::vector<uint64_t> multiplicity;
+  uint64_t max_multiplicity = 0;
+  bool exact = false;  // every residue covered exactly once
+
+  std::vector<ClassReport> classes;
+  std::vector<uint64_t> inessential;  // every class with no residue of its own
+
+  // When the family covers: the irredundant subfamily left by dropping the first
+  // inessential class and checking again until none is left, as class numbers and as the
+  // text of a candidate file.
+  bool covers = false;
+  std::vector<uint64_t> irredundant;
+  std::string irredundant_text;
+};
+
+// The report of a candidate file's content, or of classes given as numbers (as for
+// check_text and check_classes). Like the checks they do no I/O and keep no state.
+AMBERLODE_API Report report_text(std::string_view bytes, const ReportOptions& options = {});
+AMBERLODE_API Report report_classes(u128 cutoff, std::span<const ResidueClass> classes,
+                                    const ReportOptions& options = {});
+
+// The report as JSON (the schema is doc/report-schema.json: the members are the fields
+// above with the same names, every u128 a string of decimal digits), as aligned text for
+// people (the verdict line first; the verdict line alone when not analysed), and as an
+// SVG picture.
+AMBERLODE_API std::string report_json(const Report& report);
+AMBERLODE_API std::string report_summary(const Report& report);
+AMBERLODE_API std::string report_svg(const Report& report);
+
+}  // namespace amberlode

@@ -1,0 +1,78 @@
+// The types every part of amberlode shares: the 128-bit integer, a residue class and the
+// verdict of a check with its rules.
+#pragma once
+
+#if __cplusplus < 202002L
+#error \
+    "amberlode needs C++20 or later: compile with -std=c++20 (CMake's amberlode targets ask for it)"
+#endif
+
+#include <cstdint>
+#include <string>
+
+// AMBERLODE_VERSION_MAJOR, _MINOR and _PATCH, and AMBERLODE_VERSION_STRING.
+#include <amberlode/version.h>
+
+#if defined(AMBERLODE_SHARED_BUILD)
+#define AMBERLODE_API __attribute__((visibility("default")))
+#else
+#define AMBERLODE_API
+#endif
+
+namespace amberlode {
+
+// g++ -Wpedantic refuses the bare name; __extension__ marks the one deliberate use.
+__extension__ using u128 = unsigned __int128;
+
+// One residue class a (mod n).
+struct ResidueClass {
+  u128 modulus;
+  u128 residue;
+  bool operator==(const ResidueClass&) const = default;
+};
+
+struct Verdict {
+  enum class Kind {
+    pass,      // a minimal covering system: `count`, `cutoff` and `period` are set
+    fail,      // rejected: `reason` is the text the command prints behind "FAIL: "
+    internal,  // no verdict could be reached (memory ran out): `reason` says why
+  };
+  // The rule that decided: one for each reason the command can give, `none` for a pass
+  // and for an internal failure. The comment names the start of the reason text.
+  enum class Rule {
+    none,
+    not_utf8,           // "stream did not contain valid UTF-8"
+    missing_field,      // "missing {field}"
+    not_integer,        // "{field} is not a nonnegative integer"
+    count_too_large,    // "k does not fit in memory index type"
+    modulus_too_small,  // "class {i} has modulus {n} <= 1"
+    not_increasing,     // "moduli are not strictly increasing at class {i}: ..."
+    above_cutoff,       // "class {i} has modulus {n} above cutoff {x}"
+    not_canonical,      // "class {i} is not canonical: ..."
+    lcm_overflow,       // "least common multiple overflows 128-bit exact arithmetic"
+    period_too_large,   // "exact period {L} exceeds checker safety limit {limit}; ..."
+    too_costly,         // "exact period {L} is too costly to decide within the work budget; ..."
+    extra_token,        // "unexpected extra token {quoted}"
+    empty_family,       // "an empty family cannot cover the integers"
+    uncovered,          // "not a covering system: residue {r} modulo ... {L} is uncovered"
+    not_minimal,        // "not minimal: removing class {a} (mod {n}) still leaves a cover"
+  };
+  Kind kind = Kind::fail;
+  Rule rule = Rule::none;
+  std::string reason;
+  uint64_t count = 0;  // k, the number of classes (on a pass)
+  u128 cutoff = 0;     // x (on a pass)
+  // L, the common period: on a pass, and with `uncovered`, `not_minimal` and `too_costly`.
+  u128 period = 0;
+  // The class the rule concerns, numbered from 1 in file order: with missing_field and
+  // not_integer for a class field, modulus_too_small, not_increasing, above_cutoff,
+  // not_canonical, lcm_overflow and period_too_large (the class that raised the period),
+  // and not_minimal; 0 otherwise.
+  uint64_t class_number = 0;
+  u128 residue = 0;  // with `uncovered`: the smallest uncovered residue modulo `period`
+};
+
+// The decimal digits of `value`: no sign, no leading zeros.
+AMBERLODE_API std::string to_decimal(u128 value);
+
+}  // namespace amberlode
