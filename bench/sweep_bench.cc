@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "candidates.h"
-#include "verify/sweep/plan.h"
-#include "verify/sweep/split.h"
+#include "verify/sweep/block/plan.h"
+#include "verify/sweep/split/split.h"
 #include "verify/sweep/sweep.h"
 #include "verify/sweep_literal.h"
 

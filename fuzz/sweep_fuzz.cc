@@ -17,8 +17,8 @@
 
 #include "fuzz_support.h"
 #include "verify/residue_class.h"
-#include "verify/sweep/plan.h"
-#include "verify/sweep/split.h"
+#include "verify/sweep/block/plan.h"
+#include "verify/sweep/split/split.h"
 #include "verify/sweep/sweep.h"
 
 namespace amberlode::fuzz {

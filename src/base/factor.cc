@@ -1,6 +1,6 @@
 // Factorisation below 2^64; see factor.h. Products are taken in 128 bits, so every
 // modular step is exact.
-#include "verify/sweep/factor.h"
+#include "base/factor.h"
 
 #include <algorithm>
 #include <numeric>

@@ -20,10 +20,10 @@
 #include <bit>
 #include <vector>
 
-#include "verify/sweep/calendar.h"
+#include "verify/sweep/block/calendar.h"
 #include "verify/sweep/marking.h"
-#include "verify/sweep/plan.h"
-#include "verify/sweep/probe.h"
+#include "verify/sweep/block/plan.h"
+#include "verify/sweep/block/probe.h"
 #include "verify/sweep_literal.h"
 
 namespace amberlode {

@@ -29,7 +29,7 @@
 #include <span>
 
 #include "verify/residue_class.h"
-#include "verify/sweep/split.h"
+#include "verify/sweep/split/split.h"
 #include "verify/sweep_result.h"
 
 namespace amberlode {

@@ -1,5 +1,5 @@
 // Filing the single-hit classes for their first blocks; see calendar.h.
-#include "verify/sweep/calendar.h"
+#include "verify/sweep/block/calendar.h"
 
 namespace amberlode {
 

@@ -1,9 +1,9 @@
 // The cost model and the greedy choice of patterns; see choice.h.
-#include "verify/sweep/choice.h"
+#include "verify/sweep/block/choice.h"
 
 #include <algorithm>
 
-#include "verify/sweep/pattern.h"
+#include "verify/sweep/block/pattern.h"
 
 namespace amberlode {
 

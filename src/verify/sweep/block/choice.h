@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "verify/sweep/lattice.h"
-#include "verify/sweep/plan.h"
+#include "verify/sweep/block/lattice.h"
+#include "verify/sweep/block/plan.h"
 
 namespace amberlode {
 

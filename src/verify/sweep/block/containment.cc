@@ -1,5 +1,5 @@
 // Classes inside earlier classes; see containment.h.
-#include "verify/sweep/containment.h"
+#include "verify/sweep/block/containment.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "verify/sweep/class.h"
-#include "verify/sweep/lattice.h"
+#include "verify/sweep/block/lattice.h"
 
 namespace amberlode {
 

@@ -1,5 +1,5 @@
 // Factorisation and divisor sums; see lattice.h.
-#include "verify/sweep/lattice.h"
+#include "verify/sweep/block/lattice.h"
 
 namespace amberlode {
 

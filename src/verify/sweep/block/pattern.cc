@@ -1,11 +1,11 @@
 // Building and laying periodic coverage patterns; see pattern.h.
-#include "verify/sweep/pattern.h"
+#include "verify/sweep/block/pattern.h"
 
 #include <algorithm>
 #include <array>
 
 #include "verify/sweep/bits.h"
-#include "verify/sweep/probe.h"
+#include "verify/sweep/block/probe.h"
 
 namespace amberlode {
 

@@ -1,13 +1,13 @@
 // Making a sweep plan: the classes narrowed to 32 bits, the first class inside an earlier
 // one (containment.h), the patterns chosen by the cost model (choice.h) and built, and the
 // classes left to the calendar or to be tested; see plan.h.
-#include "verify/sweep/plan.h"
+#include "verify/sweep/block/plan.h"
 
 #include <algorithm>
 
-#include "verify/sweep/choice.h"
-#include "verify/sweep/containment.h"
-#include "verify/sweep/lattice.h"
+#include "verify/sweep/block/choice.h"
+#include "verify/sweep/block/containment.h"
+#include "verify/sweep/block/lattice.h"
 
 namespace amberlode {
 

@@ -10,7 +10,7 @@
 
 #include "verify/residue_class.h"
 #include "verify/sweep/class.h"
-#include "verify/sweep/pattern.h"
+#include "verify/sweep/block/pattern.h"
 #include "verify/sweep_result.h"
 
 namespace amberlode {

@@ -1,15 +1,15 @@
 // The split sweep; see split.h. All values are below the period, which is below 2^64, so
 // residues and moduli are held in 64 bits and every product is taken in 128.
-#include "verify/sweep/split.h"
+#include "verify/sweep/split/split.h"
 
 #include <algorithm>
 #include <bit>
 #include <memory>
 
 #include "verify/sweep/class.h"
-#include "verify/sweep/factor.h"
+#include "base/factor.h"
 #include "verify/sweep/marking.h"
-#include "verify/sweep/memo.h"
+#include "verify/sweep/split/memo.h"
 
 namespace amberlode {
 

@@ -1,5 +1,5 @@
 // The divisor lattice of the sweep period against plain divisor arithmetic.
-#include "verify/sweep/lattice.h"
+#include "verify/sweep/block/lattice.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // follow: factorisation, towers of known covers (substitution keeps a minimal cover
 // minimal, and removing one class leaves holes that are known), a marking sweep over a
 // period just above the limit, and the budget that ends a family too costly to decide.
-#include "verify/sweep/split.h"
+#include "verify/sweep/split/split.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "verify/sweep/factor.h"
+#include "base/factor.h"
 #include "verify/sweep/sweep.h"
 
 namespace amberlode {
