@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "verify/sweep/block/calendar.h"
-#include "verify/sweep/marking.h"
 #include "verify/sweep/block/plan.h"
 #include "verify/sweep/block/probe.h"
+#include "verify/sweep/marking.h"
 #include "verify/sweep_literal.h"
 
 namespace amberlode {

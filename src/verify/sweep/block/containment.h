@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <span>
 
-#include "verify/sweep/class.h"
 #include "verify/sweep/block/lattice.h"
+#include "verify/sweep/class.h"
 
 namespace amberlode {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "verify/residue_class.h"
-#include "verify/sweep/class.h"
 #include "verify/sweep/block/pattern.h"
+#include "verify/sweep/class.h"
 #include "verify/sweep_result.h"
 
 namespace amberlode {

@@ -6,8 +6,8 @@
 #include <bit>
 #include <memory>
 
-#include "verify/sweep/class.h"
 #include "base/factor.h"
+#include "verify/sweep/class.h"
 #include "verify/sweep/marking.h"
 #include "verify/sweep/split/memo.h"
 
