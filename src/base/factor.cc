@@ -5,25 +5,12 @@
 #include <algorithm>
 #include <numeric>
 
+#include "base/arith.h"
 #include "base/u128.h"
 
 namespace amberlode {
 
 namespace {
-
-uint64_t mul_mod(uint64_t a, uint64_t b, uint64_t m) {
-  return static_cast<uint64_t>(u128{a} * b % m);
-}
-
-uint64_t pow_mod(uint64_t a, uint64_t e, uint64_t m) {
-  uint64_t r = 1 % m;
-  a %= m;
-  for (; e != 0; e >>= 1) {
-    if ((e & 1) != 0) r = mul_mod(r, a, m);
-    a = mul_mod(a, a, m);
-  }
-  return r;
-}
 
 // A nontrivial factor of the odd composite n, by Pollard's rho with Brent's cycle search
 // and the gcd taken over batches of 128 steps.

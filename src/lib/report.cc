@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "base/arith.h"
 #include "base/utf8.h"
 #include "candidate/number.h"
 #include "candidate/token_stream.h"

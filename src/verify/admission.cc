@@ -3,28 +3,11 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
+
+#include "base/arith.h"
 
 namespace amberlode {
-
-u128 gcd_u128(u128 u, u128 v) {
-  if (u <= UINT64_MAX && v <= UINT64_MAX) {
-    // Exact: both fit 64 bits, and so does every remainder of the loop.
-    uint64_t x = static_cast<uint64_t>(u);
-    uint64_t y = static_cast<uint64_t>(v);
-    while (y != 0) {
-      const uint64_t t = x % y;
-      x = y;
-      y = t;
-    }
-    return x;
-  }
-  while (v != 0) {
-    const u128 t = u % v;
-    u = v;
-    v = t;
-  }
-  return u;
-}
 
 bool Admission::reserve(uint64_t count) {
   try {
@@ -62,19 +45,13 @@ bool Admission::admit_class(uint64_t number, u128 n, u128 a, std::string* err) {
            " is not below modulus " + to_decimal(n);
     return false;
   }
-  // lcm = (period / g) * n: the division is exact, and the product overflows exactly
-  // when the true least common multiple is 2^128 or more.
-  const u128 g = gcd_u128(period_, n);
-  // Exact: the quotient is taken in 64 bits when the period fits them.
-  const u128 q = period_ <= UINT64_MAX
-                     ? u128{static_cast<uint64_t>(period_) / static_cast<uint64_t>(g)}
-                     : period_ / g;
-  u128 lcm;
-  if (__builtin_mul_overflow(q, n, &lcm)) {
+  const std::optional<u128> lcm_or_none = lcm_u128(period_, n);
+  if (!lcm_or_none) {
     refused_rule_ = Verdict::Rule::lcm_overflow;
     *err = "least common multiple overflows 128-bit exact arithmetic";
     return false;
   }
+  const u128 lcm = *lcm_or_none;
   // The refused period is reported, but a refused class leaves the state as it was.
   if (lcm > period_limit_) {
     *err = "exact period " + to_decimal(lcm) + " exceeds checker safety limit " +

@@ -53,7 +53,4 @@ class Admission {
   Verdict::Rule refused_rule_ = Verdict::Rule::none;
 };
 
-// gcd by Euclid's remainder loop.
-u128 gcd_u128(u128 u, u128 v);
-
 }  // namespace amberlode

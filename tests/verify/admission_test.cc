@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "base/arith.h"
+
 namespace amberlode {
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <numeric>
 
+#include "base/arith.h"
 #include "verify/admission.h"
 #include "verify/coverage.h"
 #include "verify/sweep/sweep.h"

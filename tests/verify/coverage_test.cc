@@ -9,6 +9,7 @@
 #include <numeric>
 #include <random>
 
+#include "base/arith.h"
 #include "verify/admission.h"
 #include "verify/coverage_literal.h"
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <memory>
 
+#include "base/arith.h"
 #include "base/factor.h"
 #include "verify/sweep/class.h"
 #include "verify/sweep/marking.h"
@@ -50,31 +51,6 @@ constexpr size_t ADMITTED_STATE_BYTES = LIST_BYTES + LIST_BYTES_PER_CLASS * MAX_
                                         2 * (size_t{1} << 15) / 8 +
                                         (sizeof(SplitClass) + 1) * MAX_SWEEP_CLASSES;
 static_assert(ADMITTED_STATE_BYTES <= size_t{1} << 20);
-
-uint64_t mul_mod(uint64_t a, uint64_t b, uint64_t m) {
-  return static_cast<uint64_t>(u128{a} * b % m);
-}
-
-// The inverse of a modulo m, for a coprime to m (m >= 1).
-uint64_t inverse_mod(uint64_t a, uint64_t m) {
-  // Extended Euclid on signed 128-bit values: every coefficient stays below m in size.
-  __extension__ using i128 = __int128;
-  i128 r0 = m;
-  i128 r1 = a % m;
-  i128 s0 = 0;
-  i128 s1 = 1;
-  while (r1 != 0) {
-    const i128 q = r0 / r1;
-    const i128 r2 = r0 - q * r1;
-    r0 = r1;
-    r1 = r2;
-    const i128 s2 = s0 - q * s1;
-    s0 = s1;
-    s1 = s2;
-  }
-  const i128 im = m;
-  return static_cast<uint64_t>(((s0 % im) + im) % im);
-}
 
 // A group of values t in Z/q that no class tells apart: t = prefix (mod p^depth), and
 // when `excluded` is not empty, digit `depth` of t is none of those (the digits that some
