@@ -14,9 +14,30 @@ namespace amberlode {
 // The report: what a researcher asks of a family around its verdict. Residues are taken
 // modulo the common period L; classes are numbered from 1 in file order.
 
+// The groups of figures a report can hold; a caller that needs only some asks for those
+// and pays for those alone. Bit values are append-only (they are ABI, JSON and Python names).
+enum class Figures : unsigned {
+  coverage = 1,   // uncovered count, covered share, first holes, hole period and classes,
+                  // multiplicities, the exact flag
+  classes = 2,    // per class: private count, witness, containment, shrink; inessential
+  subfamily = 4,  // the irredundant subfamily (implies the coverage figures)
+  picture = 8,    // the data the SVG picture is drawn from
+  all = 15,
+};
+constexpr Figures operator|(Figures a, Figures b) {
+  return static_cast<Figures>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool has_figures(Figures set, Figures wanted) {
+  return (static_cast<unsigned>(set) & static_cast<unsigned>(wanted)) != 0;
+}
+
 struct ReportOptions {
   // How many holes, and how many residue classes of the uncovered set, are listed.
   size_t holes = 10;
+  // The same limits as CheckOptions: the verdict is the check's under them.
+  u128 period_limit = 100000000;
+  uint64_t work_budget = uint64_t{1} << 28;
+  Figures figures = Figures::all;
 };
 
 // One class of the family, as the report sees it.
@@ -57,6 +78,9 @@ struct Report {
   bool analysed = false;
   // The analysis ran out of memory (`analysed` is then false; the verdict stands).
   bool out_of_memory = false;
+  // The analysis would cost more than the work budget allows (`analysed` is then false;
+  // the verdict stands).
+  bool too_costly = false;
   std::vector<RuleBreak> rule_breaks;
 
   // The family.
