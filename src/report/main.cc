@@ -17,33 +17,33 @@ int main(int argc, char** argv) {
   const ReportArguments args = read_report_arguments(argc, argv);
   switch (args.kind) {
     case ReportArguments::Kind::invalid_utf8:
-      internal_failure(REPORT_COMMAND, args.reason, ::write);
+      internal_failure(REPORT_COMMAND, args.reason);
     case ReportArguments::Kind::usage:
-      finish_with(REPORT_COMMAND, STDERR_FILENO, report_usage_text(args.reason), 2, ::write);
+      finish_with(REPORT_COMMAND, STDERR_FILENO, report_usage_text(args.reason), 2);
     case ReportArguments::Kind::help:
-      finish_with(REPORT_COMMAND, STDOUT_FILENO, report_help_text(), 0, ::write);
+      finish_with(REPORT_COMMAND, STDOUT_FILENO, report_help_text(), 0);
     case ReportArguments::Kind::version:
-      finish_with(REPORT_COMMAND, STDOUT_FILENO, report_version_text(), 0, ::write);
+      finish_with(REPORT_COMMAND, STDOUT_FILENO, report_version_text(), 0);
     case ReportArguments::Kind::run:
       break;
   }
 
   CandidateText text;
   std::string err;
-  if (!load_candidate(args.path, &text, &err)) fail(err, ::write);
+  if (!load_candidate(args.path, &text, &err)) fail(err);
 
   ReportOptions options;
   options.holes = args.holes;
   const Report report = report_text(text.view(), options);
   if (report.verdict.kind == Verdict::Kind::internal) {
-    internal_failure(REPORT_COMMAND, report.verdict.reason, ::write);
+    internal_failure(REPORT_COMMAND, report.verdict.reason);
   }
   if (report.out_of_memory) {
-    internal_failure(REPORT_COMMAND, "out of memory while analysing the family", ::write);
+    internal_failure(REPORT_COMMAND, "out of memory while analysing the family");
   }
-  if (args.svg && !save_file(*args.svg, report_svg(report), &err, ::write)) {
-    internal_failure(REPORT_COMMAND, err, ::write);
+  if (args.svg && !save_file(*args.svg, report_svg(report), &err)) {
+    internal_failure(REPORT_COMMAND, err);
   }
   finish_with(REPORT_COMMAND, STDOUT_FILENO,
-              args.json ? report_json(report) : report_summary(report), report.status, ::write);
+              args.json ? report_json(report) : report_summary(report), report.status);
 }
