@@ -135,9 +135,11 @@ size_t text_limit(uint64_t memory) {
   return half > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(half);
 }
 
-bool load_candidate(std::string_view path, CandidateText* text, std::string* err, System& sys) {
-  const auto failed = [&](std::string_view why) {
+bool load_candidate(std::string_view path, CandidateText* text, std::string* err, System& sys,
+                    LoadFailure* failure) {
+  const auto failed = [&](std::string_view why, LoadFailure kind = LoadFailure::unreadable) {
     *err = file_error("read", path, why);
+    if (failure != nullptr) *failure = kind;
     return false;
   };
   std::string why;
@@ -152,7 +154,7 @@ bool load_candidate(std::string_view path, CandidateText* text, std::string* err
     case ReadEnd::end_of_file:
       break;
     case ReadEnd::not_utf8:
-      return failed("stream did not contain valid UTF-8");
+      return failed("stream did not contain valid UTF-8", LoadFailure::not_utf8);
     case ReadEnd::out_of_memory:
       return failed("out of memory");
     case ReadEnd::system_error:

@@ -33,9 +33,13 @@ class CandidateText {
 // The most bytes the loader holds as text when the process can have `memory` bytes.
 size_t text_limit(uint64_t memory);
 
-// Reads the file at `path` (handed to the system unchanged). On failure returns false
-// and sets `*err` to "cannot read {path}: {error text}".
+// Why a load failed: the file could not be read, or it is not UTF-8, which is a verdict
+// on the candidate.
+enum class LoadFailure { unreadable, not_utf8 };
+
+// Reads the file at `path` (handed to the system unchanged). On failure returns false,
+// sets `*err` to "cannot read {path}: {error text}" and, when `failure` is given, says why.
 bool load_candidate(std::string_view path, CandidateText* text, std::string* err,
-                    System& sys = default_system());
+                    System& sys = default_system(), LoadFailure* failure = nullptr);
 
 }  // namespace amberlode

@@ -11,6 +11,18 @@
 
 namespace amberlode {
 
+int verdict_status(const Verdict& verdict) {
+  switch (verdict.kind) {
+    case Verdict::Kind::pass:
+      return 0;
+    case Verdict::Kind::fail:
+      return 1;
+    case Verdict::Kind::internal:
+      break;
+  }
+  return INTERNAL_FAILURE_STATUS;
+}
+
 int write_all(int fd, std::string_view text, System& sys) {
   while (!text.empty()) {
     const ssize_t n = sys.write_file(fd, text.data(), text.size());
@@ -69,8 +81,7 @@ void write_pass(std::string_view line, System& sys) {
   end_process(1);
 }
 
-[[noreturn]] void finish_with(std::string_view command, int fd, std::string_view text, int status,
-                              System& sys) {
+void write_to(std::string_view command, int fd, std::string_view text, System& sys) {
   const int err = write_all(fd, text, sys);
   if (err != 0 && err != EBADF) {
     internal_failure(command,
@@ -79,6 +90,11 @@ void write_pass(std::string_view line, System& sys) {
                          system_error_text(err),
                      sys);
   }
+}
+
+[[noreturn]] void finish_with(std::string_view command, int fd, std::string_view text, int status,
+                              System& sys) {
+  write_to(command, fd, text, sys);
   end_process(status);
 }
 

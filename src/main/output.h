@@ -2,6 +2,8 @@
 // streams, and only through here.
 #pragma once
 
+#include <amberlode/types.h>
+
 #include <string_view>
 
 #include "main/system.h"
@@ -10,6 +12,10 @@ namespace amberlode {
 
 // The exit status of a run that reached no verdict.
 inline constexpr int INTERNAL_FAILURE_STATUS = 101;
+
+// The exit status of a verdict: 0 for a pass, 1 for a fail, INTERNAL_FAILURE_STATUS when
+// none was reached.
+int verdict_status(const Verdict& verdict);
 
 // Writes all of `text` to `fd`, going on after a partial write and retrying after EINTR.
 // Returns 0, or the errno of the write that failed.
@@ -28,6 +34,11 @@ void write_pass(std::string_view line, System& sys = default_system());
 // The same for the command named `command`: "{command}: internal failure: {message}".
 [[noreturn]] void internal_failure(std::string_view command, std::string_view message,
                                    System& sys = default_system());
+
+// Writes `text` to `fd` (1 or 2). A descriptor not open for writing takes the text
+// nowhere; any other write error is an internal failure of `command`.
+void write_to(std::string_view command, int fd, std::string_view text,
+              System& sys = default_system());
 
 // Writes `text` to `fd` (1 or 2) and ends the process with `status`. A descriptor not
 // open for writing takes the text nowhere; any other write error is an internal failure

@@ -82,6 +82,8 @@ TEST(ReportCommand, VerdictAloneForOtherRefusals) {
   EXPECT_EQ(got.status, 1);
 }
 
+// A file that cannot be read gets the command's FAIL line; one that is not UTF-8 has a
+// verdict, which --json gives as a document like any other.
 TEST(ReportCommand, UnreadableFilesFailAsTheCommandDoes) {
   ScratchDir dir;
   dir.write("bad.txt", "12 1 2 0 \xFF");
@@ -89,16 +91,31 @@ TEST(ReportCommand, UnreadableFilesFailAsTheCommandDoes) {
   EXPECT_EQ(got.out, "");
   EXPECT_EQ(got.err, "FAIL: cannot read missing.txt: No such file or directory (os error 2)\n");
   EXPECT_EQ(got.status, 1);
-  got = run_report(dir, {"--json", "bad.txt"});
+  got = run_report(dir, {"--json", "missing.txt"});
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "FAIL: cannot read missing.txt: No such file or directory (os error 2)\n");
+  EXPECT_EQ(got.status, 1);
+  got = run_report(dir, {"bad.txt"});
   EXPECT_EQ(got.out, "");
   EXPECT_EQ(got.err, "FAIL: cannot read bad.txt: stream did not contain valid UTF-8\n");
+  EXPECT_EQ(got.status, 1);
+
+  got = run_report(dir, {"--json", "bad.txt"});
+  Report want = report_text("\xFF");
+  want.verdict.reason = "cannot read bad.txt: stream did not contain valid UTF-8";
+  want.line = "FAIL: " + want.verdict.reason + "\n";
+  EXPECT_EQ(got.out, report_json(want));
+  EXPECT_NE(got.out.find("\"rule\": \"not_utf8\""), std::string::npos) << got.out;
+  EXPECT_EQ(got.err, "");
   EXPECT_EQ(got.status, 1);
 }
 
 TEST(ReportCommand, WrongCommandLinesExitTwo) {
   ScratchDir dir;
+  dir.write("a.txt", ERDOS);
   const std::string usage =
-      "usage: amberlode-report [--json] [--holes N] [--svg FILE] CANDIDATE.txt\n"
+      "usage: amberlode-report [--json] [--holes N] [--svg FILE] [--period-limit N]\n"
+      "                        [--work-budget N] [--figures LIST] CANDIDATE.txt\n"
       "Try 'amberlode-report --help' for more information.\n";
   struct Case {
     std::vector<std::string> args;
@@ -108,8 +125,14 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
       {{}, "no candidate given"},
       {{"a.txt", "b.txt"}, "more than one candidate given"},
       {{"--jsn", "a.txt"}, "unknown option '--jsn'"},
+      {{"--holesx3", "a.txt"}, "unknown option '--holesx3'"},
+      {{"--svgout.svg", "a.txt"}, "unknown option '--svgout.svg'"},
+      {{"--h", "a.txt"}, "ambiguous option '--h' (could be --holes or --help)"},
       {{"--holes", "x", "a.txt"}, "option --holes needs a nonnegative integer, not 'x'"},
       {{"a.txt", "--svg"}, "option --svg needs a file name"},
+      {{"--figures=everything", "a.txt"},
+       "option --figures needs a comma-separated list of coverage, classes, subfamily, picture "
+       "or all, not 'everything'"},
   };
   for (const Case& c : cases) {
     const Outcome got = run_report(dir, c.args);
@@ -117,6 +140,8 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
     EXPECT_EQ(got.err, "amberlode-report: " + c.reason + "\n" + usage);
     EXPECT_EQ(got.status, 2);
   }
+  // No file is written for a refused command line.
+  EXPECT_FALSE(std::ifstream(dir.path() + "/ut.svg").good());
 }
 
 TEST(ReportCommand, HelpAndVersion) {
@@ -153,6 +178,28 @@ TEST(ReportCommand, AnalysisOutOfMemoryIsInternal) {
   EXPECT_EQ(got.status, 101);
 }
 
+// A picture that cannot be written is no internal failure: the report is printed all the
+// same, with the exit status of its own and the reason on standard error.
+TEST(ReportCommand, PictureThatCannotBeWritten) {
+  ScratchDir dir;
+  dir.write("erdos.txt", ERDOS);
+  dir.write("uncovered.txt", UNCOVERED);
+  for (const char* file : {"erdos.txt", "uncovered.txt"}) {
+    SCOPED_TRACE(file);
+    const Report want = report_text(file == std::string("erdos.txt") ? ERDOS : UNCOVERED);
+    Outcome got = run_report(dir, {"--svg", "no/such/dir/p.svg", file});
+    EXPECT_EQ(got.out, report_summary(want));
+    EXPECT_EQ(got.err,
+              "amberlode-report: cannot write no/such/dir/p.svg: No such file or directory (os "
+              "error 2)\n");
+    EXPECT_EQ(got.status, 3);
+    got = run_report(dir, {"--json", "--svg=.", file});
+    EXPECT_EQ(got.out, report_json(want));
+    EXPECT_EQ(got.err, "amberlode-report: cannot write .: Is a directory (os error 21)\n");
+    EXPECT_EQ(got.status, 3);
+  }
+}
+
 TEST(ReportCommand, OutputFailuresAreInternal) {
   ScratchDir dir;
   dir.write("erdos.txt", ERDOS);
@@ -161,11 +208,10 @@ TEST(ReportCommand, OutputFailuresAreInternal) {
             "amberlode-report: internal failure: failed printing to stdout: No space left on "
             "device (os error 28)\n");
   EXPECT_EQ(got.status, 101);
-  got = run_report(dir, {"--svg", "no/such/dir/p.svg", "erdos.txt"});
-  EXPECT_EQ(got.out, "");
+  got = run_report(dir, {"erdos.txt", "--svg", "p.svg"}, Stream::dev_full);
   EXPECT_EQ(got.err,
-            "amberlode-report: internal failure: cannot write no/such/dir/p.svg: No such file or "
-            "directory (os error 2)\n");
+            "amberlode-report: internal failure: failed printing to stdout: No space left on "
+            "device (os error 28)\n");
   EXPECT_EQ(got.status, 101);
   got = run_report(dir, {"erdos.txt", "\xFF"});
   EXPECT_EQ(got.err,
