@@ -178,8 +178,13 @@ TEST_F(Load, StopsReadingAtTheFirstBrokenByte) {
     fake.chunk = c.chunk;
     fake.error_at_end = c.error_at_end;
     std::string err;
-    EXPECT_EQ(load(&err), c.err.empty()) << c.content;
+    LoadFailure failure = LoadFailure::unreadable;
+    EXPECT_EQ(load_candidate("cand.txt", &text_, &err, fake, &failure), c.err.empty()) << c.content;
     EXPECT_EQ(err, c.err) << c.content;
+    if (!c.err.empty()) {
+      // Not UTF-8 is a verdict; a read error is not.
+      EXPECT_EQ(failure, c.err == NOT_UTF8 ? LoadFailure::not_utf8 : LoadFailure::unreadable);
+    }
     EXPECT_EQ(fake.reads, c.reads) << c.content;
     EXPECT_EQ(fake.closes, 1);
   }
@@ -290,8 +295,10 @@ TEST_F(Load, RefusesPathWithNul) {
 
 TEST_F(Load, ReportsOpenErrorWithSystemText) {
   std::string err;
-  EXPECT_FALSE(load_candidate("no-such-file.txt", &text_, &err));
+  LoadFailure failure = LoadFailure::not_utf8;
+  EXPECT_FALSE(load_candidate("no-such-file.txt", &text_, &err, default_system(), &failure));
   EXPECT_EQ(err, "cannot read no-such-file.txt: No such file or directory (os error 2)");
+  EXPECT_EQ(failure, LoadFailure::unreadable);
 }
 
 TEST(TextLimit, IsHalfTheMemory) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +198,56 @@ TEST(ReportCommand, PictureThatCannotBeWritten) {
     EXPECT_EQ(got.out, report_json(want));
     EXPECT_EQ(got.err, "amberlode-report: cannot write .: Is a directory (os error 21)\n");
     EXPECT_EQ(got.status, 3);
+  }
+}
+
+// Under an ordinary memory limit the command never ends by a signal: it either gives the
+// whole report or ends with status 101, the out-of-memory message of the step that ran
+// out (the analysis or a writer) and nothing on standard output.
+TEST(ReportCommand, RunningOutOfMemoryEndsWithTheMessage) {
+  if (UNDER_ASAN) {
+    GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit leaves";
+  }
+  ScratchDir dir;
+  std::string repeated = "2 1000000\n";
+  for (int i = 0; i < 1000000; ++i) repeated += i % 2 == 0 ? "2 0\n" : "2 1\n";
+  dir.write("repeated.txt", repeated);
+  dir.write("holes.txt", "99459360 2\n2 0\n99459360 1\n");
+  struct Case {
+    std::vector<std::string> args;
+    rlim_t address_space;
+    std::string verdict;
+  };
+  const std::string NOT_INCREASING =
+      "FAIL: moduli are not strictly increasing at class 2: 2 <= 2\n";
+  const std::string UNCOVERED_3 =
+      "FAIL: not a covering system: residue 3 modulo the common period 99459360 is uncovered\n";
+  const Case cases[] = {
+      {{"repeated.txt"}, rlim_t{300} << 20, NOT_INCREASING},
+      {{"--holes", "10000000", "holes.txt"}, rlim_t{1000} << 20, UNCOVERED_3},
+      {{"--json", "--holes", "10000000", "holes.txt"}, rlim_t{1000} << 20, "{"},
+  };
+  const std::regex OUT_OF_MEMORY(
+      "amberlode-report: internal failure: out of memory while (analysing the family|writing the "
+      "report|writing the JSON report|drawing the picture)\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " with " + std::to_string(c.address_space >> 20) + " MiB");
+    Launch l;
+    l.binary = amberlode_report_binary();
+    l.cwd = dir.path();
+    l.argv = {"amberlode-report"};
+    l.argv.insert(l.argv.end(), c.args.begin(), c.args.end());
+    l.address_space = c.address_space;
+    const Outcome got = launch(l);
+    EXPECT_EQ(got.signal, 0);
+    if (got.status == 101) {
+      EXPECT_EQ(got.out, "");
+      EXPECT_TRUE(std::regex_match(got.err, OUT_OF_MEMORY)) << got.err;
+    } else {
+      EXPECT_EQ(got.status, 1);
+      EXPECT_EQ(got.out.substr(0, c.verdict.size()), c.verdict);
+      EXPECT_EQ(got.err, "");
+    }
   }
 }
 
