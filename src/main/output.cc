@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "main/system_error.h"
@@ -57,12 +58,27 @@ namespace {
 
 [[noreturn]] void internal_failure(std::string_view command, std::string_view message,
                                    System& sys) {
-  std::string report(command);
-  report += ": internal failure: ";
-  report.append(message);
-  report.push_back('\n');
+  // A line that fits is put together on the stack: this is also how running out of
+  // memory is told, when no allocation may succeed. It goes out in one write either way,
+  // so that it is never interleaved with another process's lines.
+  constexpr std::string_view MIDDLE = ": internal failure: ";
+  const std::string_view parts[] = {command, MIDDLE, message, "\n"};
+  char stack[4096];
+  std::string heap;
+  size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  char* line = stack;
+  if (size > sizeof stack) {
+    heap.resize(size);
+    line = heap.data();
+  }
+  size_t at = 0;
+  for (const std::string_view part : parts) {
+    std::memcpy(line + at, part.data(), part.size());
+    at += part.size();
+  }
   // Standard error may be the very stream that failed; the report is then lost with it.
-  write_all(STDERR_FILENO, report, sys);
+  write_all(STDERR_FILENO, std::string_view(line, size), sys);
   end_process(INTERNAL_FAILURE_STATUS);
 }
 

@@ -31,7 +31,8 @@ void write_pass(std::string_view line, System& sys = default_system());
 
 // Reports a condition that is no verdict on the candidate and ends with status 101.
 [[noreturn]] void internal_failure(std::string_view message, System& sys = default_system());
-// The same for the command named `command`: "{command}: internal failure: {message}".
+// The same for the command named `command`: "{command}: internal failure: {message}",
+// written without allocating when the line fits 4096 bytes.
 [[noreturn]] void internal_failure(std::string_view command, std::string_view message,
                                    System& sys = default_system());
 

@@ -5,6 +5,9 @@
 #include <amberlode/amberlode.h>
 #include <unistd.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "main/load.h"
 #include "main/output.h"
 #include "main/save.h"
@@ -17,15 +20,36 @@ namespace {
 
 using namespace amberlode;
 
-[[noreturn]] void out_of_memory(std::string_view during) {
-  internal_failure(REPORT_COMMAND, std::string("out of memory while ") + std::string(during));
+// The messages of running out of memory, whole, so that telling one allocates nothing.
+constexpr std::string_view WHILE_ANALYSING = "out of memory while analysing the family";
+constexpr std::string_view WHILE_WRITING = "out of memory while writing the report";
+constexpr std::string_view WHILE_WRITING_JSON = "out of memory while writing the JSON report";
+constexpr std::string_view WHILE_DRAWING = "out of memory while drawing the picture";
+
+[[noreturn]] void out_of_memory(std::string_view message) {
+  internal_failure(REPORT_COMMAND, message);
 }
+
+[[noreturn]] void run(int argc, char** argv);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   prepare_process();
+  // The steps that can take much memory tell when it runs out (report/render.h); this
+  // catches the small allocations around them, so that the command never ends by an
+  // uncaught exception.
+  try {
+    run(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  out_of_memory("out of memory");
+}
 
+namespace {
+
+void run(int argc, char** argv) {
   const ReportArguments args = read_report_arguments(argc, argv);
   switch (args.kind) {
     case ReportArguments::Kind::invalid_utf8:
@@ -55,21 +79,21 @@ int main(int argc, char** argv) {
   } else {
     fail(err);
   }
-  if (!report) out_of_memory("analysing the family");
+  if (!report) out_of_memory(WHILE_ANALYSING);
   if (report->verdict.kind == Verdict::Kind::internal) {
     internal_failure(REPORT_COMMAND, report->verdict.reason);
   }
-  if (report->out_of_memory) out_of_memory("analysing the family");
+  if (report->out_of_memory) out_of_memory(WHILE_ANALYSING);
   const int status = verdict_status(report->verdict);
 
   // Everything is rendered before anything is written, so that memory running out in a
   // writer leaves no half-report on standard output.
   const std::optional<std::string> document = render_document(*report, args.json, status);
-  if (!document) out_of_memory(args.json ? "writing the JSON report" : "writing the report");
+  if (!document) out_of_memory(args.json ? WHILE_WRITING_JSON : WHILE_WRITING);
   std::optional<std::string> picture;
   if (args.svg) {
     picture = render_picture(*report);
-    if (!picture) out_of_memory("drawing the picture");
+    if (!picture) out_of_memory(WHILE_DRAWING);
   }
   const bool drawn = picture_drawn(*report);
 
@@ -89,3 +113,5 @@ int main(int argc, char** argv) {
   write_to(REPORT_COMMAND, STDOUT_FILENO, *document);
   finish_with(REPORT_COMMAND, STDERR_FILENO, note, end_status);
 }
+
+}  // namespace
