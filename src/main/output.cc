@@ -12,7 +12,7 @@
 
 namespace amberlode {
 
-int verdict_status(const Verdict& verdict) {
+int exit_status(const Verdict& verdict) {
   switch (verdict.kind) {
     case Verdict::Kind::pass:
       return 0;

@@ -15,7 +15,7 @@ inline constexpr int INTERNAL_FAILURE_STATUS = 101;
 
 // The exit status of a verdict: 0 for a pass, 1 for a fail, INTERNAL_FAILURE_STATUS when
 // none was reached.
-int verdict_status(const Verdict& verdict);
+int exit_status(const Verdict& verdict);
 
 // Writes all of `text` to `fd`, going on after a partial write and retrying after EINTR.
 // Returns 0, or the errno of the write that failed.

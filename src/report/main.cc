@@ -84,7 +84,7 @@ void run(int argc, char** argv) {
     internal_failure(REPORT_COMMAND, report->verdict.reason);
   }
   if (report->out_of_memory) out_of_memory(WHILE_ANALYSING);
-  const int status = verdict_status(report->verdict);
+  const int status = exit_status(report->verdict);
 
   // Everything is rendered before anything is written, so that memory running out in a
   // writer leaves no half-report on standard output.

@@ -76,6 +76,31 @@ TEST(WritePassDeathTest, OtherErrorsAreInternalFailures) {
       "^amberlode: internal failure: failed printing to stdout: Broken pipe \\(os error 32\\)\n$");
 }
 
+// Lets the first write through to the real descriptor and swallows the rest, so a line
+// written in pieces shows cut.
+struct FirstWriteOnly : System {
+  int writes = 0;
+  ssize_t write_file(int fd, const void* buf, size_t n) override {
+    if (writes++ == 0) return System::write_file(fd, buf, n);
+    return static_cast<ssize_t>(n);
+  }
+};
+
+void internal_failure_in_one_write(size_t length) {
+  FirstWriteOnly sys;
+  internal_failure("cmd", std::string(length, 'x') + "END", sys);
+}
+
+// The line goes out in one write, from the stack when it fits and from the heap when not.
+TEST(InternalFailureDeathTest, WritesTheWholeLineAtOnce) {
+  for (const size_t length : {size_t{10}, size_t{4070}, size_t{4080}, size_t{100000}}) {
+    EXPECT_EXIT(internal_failure_in_one_write(length),
+                ::testing::ExitedWithCode(INTERNAL_FAILURE_STATUS),
+                "^cmd: internal failure: x+END\n$")
+        << length;
+  }
+}
+
 TEST(FailDeathTest, WritesTheLineAndEndsWithStatusOne) {
   EXPECT_EXIT(fail("an empty family cannot cover the integers"), ::testing::ExitedWithCode(1),
               "^FAIL: an empty family cannot cover the integers\n$");
