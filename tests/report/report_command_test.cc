@@ -72,6 +72,13 @@ TEST(ReportCommand, HolesCap) {
   EXPECT_NE(got.out.find("holes as      6 classes modulo 12: 1 (mod 12), ...\n"), std::string::npos)
       << got.out;
   EXPECT_EQ(got.status, 1);
+  // The largest count there is asks for every hole, and reserves no room for more.
+  options.holes = SIZE_MAX;
+  const Outcome all = run_report(dir, {"--holes=18446744073709551615", "c.txt"});
+  EXPECT_EQ(all.out, report_summary(report_text("12 2 3 0 4 0", options)));
+  EXPECT_NE(all.out.find("first holes   1, 2, 5, 7, 10, 11\n"), std::string::npos) << all.out;
+  EXPECT_EQ(all.err, "");
+  EXPECT_EQ(all.status, 1);
 }
 
 TEST(ReportCommand, VerdictAloneForOtherRefusals) {
