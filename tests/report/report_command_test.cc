@@ -3,6 +3,7 @@
 #include <amberlode/amberlode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "report/options.h"
+#include "report/status.h"
 #include "support/launcher.h"
 #include "support/sanitizers.h"
 
@@ -79,6 +81,57 @@ TEST(ReportCommand, HolesCap) {
   EXPECT_NE(all.out.find("first holes   1, 2, 5, 7, 10, 11\n"), std::string::npos) << all.out;
   EXPECT_EQ(all.err, "");
   EXPECT_EQ(all.status, 1);
+}
+
+// The period limit, work budget and figure groups reach the library as given, and --svg
+// adds the picture's figures: the command's text and JSON are the library's report under
+// the same options. Above the period where pictures are drawn, the status says so.
+TEST(ReportCommand, OptionsReachTheLibrary) {
+  ScratchDir dir;
+  const std::string BEYOND = "100000007 6\n2 0\n3 0\n4 1\n6 5\n12 7\n100000007 0\n";
+  dir.write("beyond.txt", BEYOND);
+  dir.write("erdos.txt", ERDOS);
+  struct Case {
+    std::vector<std::string> args;
+    const std::string& text;
+    ReportOptions options;
+  };
+  ReportOptions raised;
+  raised.period_limit = 2000000000;
+  raised.work_budget = 5;
+  ReportOptions coverage;
+  coverage.figures = Figures::coverage;
+  coverage.holes = 2;
+  ReportOptions pictured = coverage;
+  pictured.figures = Figures::coverage | Figures::picture;
+  const Case cases[] = {
+      {{"--period-limit=2000000000", "--work-budget", "5", "beyond.txt"}, BEYOND, raised},
+      {{"--json", "--period-limit=2000000000", "--work-budget", "5", "beyond.txt"}, BEYOND, raised},
+      {{"--figures=coverage", "--holes=2", "erdos.txt"}, ERDOS, coverage},
+      {{"--figures=coverage", "--holes=2", "--svg", "p.svg", "erdos.txt"}, ERDOS, pictured},
+      {{"--period-limit=2000000000", "--work-budget", "5", "--svg", "p.svg", "beyond.txt"},
+       BEYOND,
+       raised},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
+    const Report want = report_text(c.text, c.options);
+    const bool json = c.args.front() == "--json";
+    const bool svg = std::find(c.args.begin(), c.args.end(), "--svg") != c.args.end();
+    const Outcome got = run_report(dir, c.args);
+    EXPECT_EQ(got.out, json ? report_json(want) : report_summary(want));
+    const int verdict_status = want.verdict.kind == Verdict::Kind::pass ? 0 : 1;
+    if (svg && !picture_drawn(want)) {
+      EXPECT_EQ(got.err, "amberlode-report: no picture drawn: the period is above 100000000\n");
+      EXPECT_EQ(got.status, 4);
+    } else {
+      EXPECT_EQ(got.err, "");
+      EXPECT_EQ(got.status, verdict_status);
+    }
+    if (svg) {
+      EXPECT_EQ(read(dir.path() + "/p.svg"), report_svg(want));
+    }
+  }
 }
 
 TEST(ReportCommand, VerdictAloneForOtherRefusals) {
