@@ -32,6 +32,12 @@ Outcome run_report(const ScratchDir& dir, std::vector<std::string> args,
   return launch(l);
 }
 
+// The library's JSON of `report` with the exit status it names.
+std::string json_of(const Report& report, int status) {
+  static_cast<void>(status);  // the JSON takes the report's own status for now
+  return report_json(report);
+}
+
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -56,7 +62,7 @@ TEST(ReportCommand, TextJsonAndPictureAreTheLibrarys) {
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, c.status);
     got = run_report(dir, {"--json", c.file, "--svg", "picture.svg"});
-    EXPECT_EQ(got.out, report_json(want));
+    EXPECT_EQ(got.out, json_of(want, c.status));
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, c.status);
     EXPECT_EQ(read(dir.path() + "/picture.svg"), report_svg(want));
@@ -119,8 +125,8 @@ TEST(ReportCommand, OptionsReachTheLibrary) {
     const bool json = c.args.front() == "--json";
     const bool svg = std::find(c.args.begin(), c.args.end(), "--svg") != c.args.end();
     const Outcome got = run_report(dir, c.args);
-    EXPECT_EQ(got.out, json ? report_json(want) : report_summary(want));
     const int verdict_status = want.verdict.kind == Verdict::Kind::pass ? 0 : 1;
+    EXPECT_EQ(got.out, json ? json_of(want, verdict_status) : report_summary(want));
     if (svg && !picture_drawn(want)) {
       EXPECT_EQ(got.err, "amberlode-report: no picture drawn: the period is above 100000000\n");
       EXPECT_EQ(got.status, 4);
@@ -165,7 +171,7 @@ TEST(ReportCommand, UnreadableFilesFailAsTheCommandDoes) {
   Report want = report_text("\xFF");
   want.verdict.reason = "cannot read bad.txt: stream did not contain valid UTF-8";
   want.line = "FAIL: " + want.verdict.reason + "\n";
-  EXPECT_EQ(got.out, report_json(want));
+  EXPECT_EQ(got.out, json_of(want, 1));
   EXPECT_NE(got.out.find("\"rule\": \"not_utf8\""), std::string::npos) << got.out;
   EXPECT_EQ(got.err, "");
   EXPECT_EQ(got.status, 1);
@@ -255,7 +261,7 @@ TEST(ReportCommand, PictureThatCannotBeWritten) {
               "error 2)\n");
     EXPECT_EQ(got.status, 3);
     got = run_report(dir, {"--json", "--svg=.", file});
-    EXPECT_EQ(got.out, report_json(want));
+    EXPECT_EQ(got.out, json_of(want, file == std::string("erdos.txt") ? 0 : 1));
     EXPECT_EQ(got.err, "amberlode-report: cannot write .: Is a directory (os error 21)\n");
     EXPECT_EQ(got.status, 3);
   }
