@@ -48,12 +48,18 @@ TEST(RenderDeathTest, WritersGiveUpWhenMemoryRunsOut) {
   EXPECT_EXIT(render_with_little_room(true), ::testing::ExitedWithCode(0), "");
 }
 
-// The analysis of a period of 10^8 needs far more than 32 MiB: the report says so, and
-// its verdict stands.
+// A million classes need far more than 32 MiB for their figures alone, whatever the
+// method: the report comes back unanalysed (out of memory, or too costly), its verdict
+// standing.
 void analyse_with_little_room() {
+  std::string text = "2 1000000\n";
+  for (int i = 0; i < 1000000; ++i) text += i % 2 == 0 ? "2 0\n" : "2 1\n";
   leave_room(size_t{32} << 20);
-  const std::optional<Report> r = make_report("100000000 2 256 0 390625 0", ReportOptions());
-  _exit(r && r->out_of_memory && r->verdict.kind == Verdict::Kind::fail ? 0 : 1);
+  const std::optional<Report> r = make_report(text, ReportOptions());
+  _exit(r && !r->analysed && (r->out_of_memory || r->too_costly) &&
+                r->verdict.rule == Verdict::Rule::not_increasing
+            ? 0
+            : 1);
 }
 
 TEST(RenderDeathTest, AnalysisMarksRunningOutOfMemory) {
