@@ -284,7 +284,7 @@ Options:
   --work-budget N     the work the check and the report may spend above a period
                       of 100000000 (default 268435456)
   --figures LIST      compute only these groups of figures, comma-separated:
-                      coverage, classes, subfamily, picture, or all (the default)
+                      coverage, classes, subfamily, picture, or all (default)
   -h, --help          print this help and exit
   --version           print the version and exit
 
