@@ -31,6 +31,9 @@ struct ResidueClass {
   bool operator==(const ResidueClass&) const = default;
 };
 
+// The values of the enumerations below are append-only: a new value goes at the end and no
+// value is renumbered or renamed, because they are ABI, and their names are the names the
+// report's JSON and the Python module give them.
 struct Verdict {
   enum class Kind {
     pass,      // a minimal covering system: `count`, `cutoff` and `period` are set

@@ -158,7 +158,8 @@ Verdict check(std::string_view text, const CheckOptions& options) {
   return finish(admission, options);
 }
 
-// Memory is the one thing a check can run out of; a verdict is never reached then.
+// Memory is the one thing a check can run out of; a verdict is never reached then. The
+// reason "out of memory" fits the string's inline buffer, so giving it allocates nothing.
 Verdict check_catching(std::string_view text, const CheckOptions& options) {
   try {
     return check(text, options);
@@ -198,8 +199,12 @@ Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes,
 }
 
 Verdict check_text(std::string_view bytes, const CheckOptions& options) {
-  if (!is_valid_utf8(bytes)) {
-    return rejected(Verdict::Rule::not_utf8, "stream did not contain valid UTF-8");
+  try {
+    if (!is_valid_utf8(bytes)) {
+      return rejected(Verdict::Rule::not_utf8, "stream did not contain valid UTF-8");
+    }
+  } catch (const std::bad_alloc&) {
+    return internal("out of memory");  // for the reason's text alone
   }
   return check_catching(bytes, options);
 }
