@@ -23,9 +23,6 @@ using Rule = Verdict::Rule;
 Report verdict_only(Verdict verdict) {
   Report r;
   r.line = verdict_line(verdict);
-  r.status = verdict.kind == Verdict::Kind::pass   ? 0
-             : verdict.kind == Verdict::Kind::fail ? 1
-                                                   : 101;
   r.verdict = std::move(verdict);
   return r;
 }
