@@ -30,6 +30,8 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/version.h.in
 # include path of this directory and those below it.
 include_directories(${AMBERLODE_GENERATED_INCLUDE_DIR})
 
+target_include_directories(amberlode_objects PUBLIC ${AMBERLODE_GENERATED_INCLUDE_DIR})
+target_compile_features(amberlode_objects PUBLIC cxx_std_20)
 target_include_directories(amberlode_core
                            PUBLIC $<BUILD_INTERFACE:${AMBERLODE_GENERATED_INCLUDE_DIR}>)
 target_compile_features(amberlode_core PUBLIC cxx_std_20)
@@ -37,22 +39,17 @@ set_target_properties(
   amberlode_core PROPERTIES OUTPUT_NAME amberlode EXPORT_NAME amberlode_static
                             POSITION_INDEPENDENT_CODE ON)
 
-add_library(amberlode_shared SHARED ${AMBERLODE_CORE_SOURCES})
+# The same objects as the archive (CMakeLists.txt: amberlode_objects).
+add_library(amberlode_shared SHARED $<TARGET_OBJECTS:amberlode_objects>)
 target_include_directories(
-  amberlode_shared PRIVATE ${PROJECT_SOURCE_DIR}/src
+  amberlode_shared
   PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
          $<BUILD_INTERFACE:${AMBERLODE_GENERATED_INCLUDE_DIR}>
          $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(amberlode_shared PUBLIC cxx_std_20)
-target_compile_definitions(amberlode_shared PRIVATE AMBERLODE_SHARED_BUILD)
 set_target_properties(
-  amberlode_shared
-  PROPERTIES OUTPUT_NAME amberlode
-             EXPORT_NAME amberlode
-             VERSION ${PROJECT_VERSION}
-             SOVERSION ${AMBERLODE_SOVERSION}
-             CXX_VISIBILITY_PRESET hidden
-             VISIBILITY_INLINES_HIDDEN ON)
+  amberlode_shared PROPERTIES OUTPUT_NAME amberlode EXPORT_NAME amberlode
+                              VERSION ${PROJECT_VERSION} SOVERSION ${AMBERLODE_SOVERSION})
 # The library exports the functions of namespace amberlode and nothing else: the standard
 # library's templates that it instantiates keep their default visibility in its headers,
 # so the version script hides them. Full RELRO and immediate binding: the relocated data is

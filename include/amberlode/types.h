@@ -13,7 +13,9 @@
 // AMBERLODE_VERSION_MAJOR, _MINOR and _PATCH, and AMBERLODE_VERSION_STRING.
 #include <amberlode/version.h>
 
-#if defined(AMBERLODE_SHARED_BUILD)
+// The library's objects are compiled once, with hidden visibility, for the static and the
+// shared library; the functions marked AMBERLODE_API are the ones they export.
+#if defined(AMBERLODE_BUILDING_LIBRARY)
 #define AMBERLODE_API __attribute__((visibility("default")))
 #else
 #define AMBERLODE_API
