@@ -35,7 +35,7 @@ void check_token(std::string_view text) {
   const std::optional<std::string> want = model_digits(text);
   const std::optional<u128> got = parse_decimal(text);
   require(got.has_value() == want.has_value(), "parse_decimal accepts exactly the model's numbers");
-  if (got) require(decimal_of(*got) == *want, "parse_decimal gives the model's value", *want);
+  if (got) require(to_decimal(*got) == *want, "parse_decimal gives the model's value", *want);
 
   // The field reader: the same decision, and a reason that never shows the token.
   u128 value = 0;

@@ -30,33 +30,21 @@ Verdict internal(std::string reason) {
   return v;
 }
 
-// The name of a class field, "modulus n_{i}" or "residue a_{i}", formed on the stack and
-// only when it is asked for: nothing is formatted per field on the way to a verdict.
-class FieldName {
- public:
-  FieldName(std::string_view prefix, uint64_t number) : prefix_(prefix), number_(number) {}
-  explicit operator std::string_view() const {
-    uint64_t number = number_;
-    char digits[20];  // 2^64 - 1 has 20 digits
-    size_t n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + number % 10);
-      number /= 10;
-    } while (number != 0);
-    size_t size = prefix_.copy(text_, prefix_.size());
-    while (n > 0) text_[size++] = digits[--n];
-    return {text_, size};
-  }
-
- private:
-  std::string_view prefix_;
-  uint64_t number_;
-  mutable char text_[16 + 20];  // the longer prefix has 10 characters
+// The name of a class field, "modulus n_{i}" or "residue a_{i}", formed only when it is
+// asked for: nothing is formatted per field on the way to a verdict.
+struct FieldName {
+  std::string_view prefix;
+  uint64_t number;
+  std::string operator()() const { return std::string(prefix) + std::to_string(number); }
+};
+struct FixedName {
+  std::string_view name;
+  std::string_view operator()() const { return name; }
 };
 
 // Reads the field `name` from the next token. On failure sets `*err` and `*rule`: a
-// missing token and a malformed one are different rules. `name` is any type that gives
-// the field's name as a string_view, and is asked for only on a failure.
+// missing token and a malformed one are different rules. `name()` gives the field's name,
+// and is called only on a failure.
 template <class Name>
 bool read_field(TokenStream& tokens, const Name& name, u128* value, std::string* err,
                 Verdict::Rule* rule) {
@@ -71,7 +59,7 @@ bool read_field(TokenStream& tokens, const Name& name, u128* value, std::string*
       return true;
     }
   }
-  const bool ok = parse_u128(token, std::string_view(name), value, err);
+  const bool ok = parse_u128(token, name(), value, err);
   if (!ok) *rule = token ? Verdict::Rule::not_integer : Verdict::Rule::missing_field;
   return ok;
 }
@@ -129,8 +117,8 @@ Verdict check(std::string_view text, const CheckOptions& options) {
   Verdict::Rule rule = Verdict::Rule::none;
   u128 cutoff;
   u128 k128;
-  if (!read_field(tokens, std::string_view("cutoff x"), &cutoff, &err, &rule) ||
-      !read_field(tokens, std::string_view("number k of classes"), &k128, &err, &rule)) {
+  if (!read_field(tokens, FixedName{"cutoff x"}, &cutoff, &err, &rule) ||
+      !read_field(tokens, FixedName{"number k of classes"}, &k128, &err, &rule)) {
     return rejected(rule, std::move(err));
   }
   if (k128 >= INDEX_LIMIT) {
@@ -146,8 +134,8 @@ Verdict check(std::string_view text, const CheckOptions& options) {
   for (uint64_t i = 1; i <= k; ++i) {
     u128 n;
     u128 a;
-    if (!read_field(tokens, FieldName("modulus n_", i), &n, &err, &rule) ||
-        !read_field(tokens, FieldName("residue a_", i), &a, &err, &rule)) {
+    if (!read_field(tokens, FieldName{"modulus n_", i}, &n, &err, &rule) ||
+        !read_field(tokens, FieldName{"residue a_", i}, &a, &err, &rule)) {
       return rejected(rule, std::move(err), i);
     }
     if (!admission.admit_class(i, n, a, &err)) {
