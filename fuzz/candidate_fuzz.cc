@@ -187,7 +187,7 @@ UNINSTRUMENTED std::optional<u128> oracle_number(std::string_view token) {
   return value;
 }
 
-constexpr u128 ORACLE_PERIOD_LIMIT = 100000000;
+constexpr u128 ORACLE_PERIOD_LIMIT = SAFETY_LIMIT;
 constexpr u128 ORACLE_U128_MAX = ~u128{0};
 
 // What the oracle read: the verdict line and, once the count is read, the fields.

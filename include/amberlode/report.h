@@ -35,8 +35,8 @@ struct ReportOptions {
   // How many holes, and how many residue classes of the uncovered set, are listed.
   size_t holes = 10;
   // The same limits as CheckOptions: the verdict is the check's under them.
-  u128 period_limit = 100000000;
-  uint64_t work_budget = uint64_t{1} << 28;
+  u128 period_limit = DEFAULT_PERIOD_LIMIT;
+  uint64_t work_budget = DEFAULT_WORK_BUDGET;
   Figures figures = Figures::all;
 };
 

@@ -77,6 +77,13 @@ struct Verdict {
   u128 residue = 0;  // with `uncovered`: the smallest uncovered residue modulo `period`
 };
 
+// The command's limits, the defaults of CheckOptions and ReportOptions: the largest common
+// period that is decided, and the work budget of a check whose period a caller's larger
+// limit admits beyond it (in units of the checker's own work, about one operation each, a
+// few nanoseconds: 2^28 is well under a second).
+inline constexpr u128 DEFAULT_PERIOD_LIMIT = 100000000;
+inline constexpr uint64_t DEFAULT_WORK_BUDGET = uint64_t{1} << 28;
+
 // The decimal digits of `value`: no sign, no leading zeros.
 AMBERLODE_API std::string to_decimal(u128 value);
 

@@ -1,6 +1,8 @@
 // The run sequence of a check, from the first token to the sweep.
 #include "lib/check.h"
 
+#include <amberlode/report.h>
+
 #include <new>
 #include <optional>
 
@@ -67,9 +69,10 @@ bool read_field(TokenStream& tokens, const Name& name, u128* value, std::string*
 // 2^64: a count at or above it does not fit the 64-bit index width.
 constexpr u128 INDEX_LIMIT = u128{1} << 64;
 
-// The work budget when the caller leaves it at 0: about a second of the split's work at
-// most, and far more than any family of the benchmark needs (bench/README.md).
-constexpr uint64_t DEFAULT_WORK_BUDGET = uint64_t{1} << 28;
+// The public defaults are the command's limits, which the sweeps' exactness rests on.
+static_assert(CheckOptions{}.period_limit == SAFETY_LIMIT);
+static_assert(ReportOptions{}.period_limit == SAFETY_LIMIT);
+static_assert(ReportOptions{}.work_budget == CheckOptions{}.work_budget);
 
 // The checks after every class is admitted and no token is left: a non-empty family,
 // then coverage and essentiality over one period. A period above SAFETY_LIMIT (admitted
@@ -80,8 +83,11 @@ Verdict finish(const Admission& admission, const CheckOptions& options) {
     return rejected(Verdict::Rule::empty_family, "an empty family cannot cover the integers");
   }
   const u128 period = admission.period();
-  const std::optional<SweepResult> decided = sweep_residues_within(
-      classes, period, options.work_budget != 0 ? options.work_budget : DEFAULT_WORK_BUDGET);
+  // A budget of 0 allows no work at all, so beyond SAFETY_LIMIT nothing is decided.
+  const std::optional<SweepResult> decided =
+      period > SAFETY_LIMIT && options.work_budget == 0
+          ? std::nullopt
+          : sweep_residues_within(classes, period, options.work_budget);
   if (!decided) {
     Verdict v = rejected(Verdict::Rule::too_costly,
                          "exact period " + to_decimal(period) +
