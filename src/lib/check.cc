@@ -7,8 +7,7 @@
 #include <optional>
 
 #include "base/utf8.h"
-#include "candidate/number.h"
-#include "candidate/token_stream.h"
+#include "candidate/reader.h"
 #include "verify/admission.h"
 #include "verify/sweep/sweep.h"
 
@@ -30,40 +29,6 @@ Verdict internal(std::string reason) {
   v.kind = Verdict::Kind::internal;
   v.reason = std::move(reason);
   return v;
-}
-
-// The name of a class field, "modulus n_{i}" or "residue a_{i}", formed only when it is
-// asked for: nothing is formatted per field on the way to a verdict.
-struct FieldName {
-  std::string_view prefix;
-  uint64_t number;
-  std::string operator()() const { return std::string(prefix) + std::to_string(number); }
-};
-struct FixedName {
-  std::string_view name;
-  std::string_view operator()() const { return name; }
-};
-
-// Reads the field `name` from the next token. On failure sets `*err` and `*rule`: a
-// missing token and a malformed one are different rules. `name()` gives the field's name,
-// and is called only on a failure.
-template <class Name>
-bool read_field(TokenStream& tokens, const Name& name, u128* value, std::string* err,
-                Verdict::Rule* rule) {
-  if (uint64_t plain; tokens.next_plain_number(&plain)) {
-    *value = plain;
-    return true;
-  }
-  const std::optional<std::string_view> token = tokens.next_token();
-  if (token) {
-    if (const std::optional<u128> parsed = parse_decimal(*token)) {
-      *value = *parsed;
-      return true;
-    }
-  }
-  const bool ok = parse_u128(token, name(), value, err);
-  if (!ok) *rule = token ? Verdict::Rule::not_integer : Verdict::Rule::missing_field;
-  return ok;
 }
 
 // 2^64: a count at or above it does not fit the 64-bit index width.
@@ -97,16 +62,16 @@ Verdict finish(const Admission& admission, const CheckOptions& options) {
     return v;
   }
   const SweepResult& swept = *decided;
-  if (swept.kind != SweepResult::Kind::covers_minimally) {
-    Verdict v =
-        rejected(Verdict::Rule::uncovered, sweep_reason(swept, classes, admission.period()));
-    v.period = admission.period();
-    if (swept.kind == SweepResult::Kind::uncovered) {
-      v.residue = swept.residue;
-    } else {
-      v.rule = Verdict::Rule::not_minimal;
-      v.class_number = swept.class_index + 1;
-    }
+  if (swept.kind == SweepResult::Kind::uncovered) {
+    Verdict v = rejected(Verdict::Rule::uncovered, sweep_reason(swept, classes, period));
+    v.period = period;
+    v.residue = swept.residue;
+    return v;
+  }
+  if (swept.kind == SweepResult::Kind::not_essential) {
+    Verdict v = rejected(Verdict::Rule::not_minimal, sweep_reason(swept, classes, period),
+                         swept.class_index + 1);
+    v.period = period;
     return v;
   }
   Verdict v;
@@ -118,14 +83,11 @@ Verdict finish(const Admission& admission, const CheckOptions& options) {
 }
 
 Verdict check(std::string_view text, const CheckOptions& options) {
-  TokenStream tokens(text);
-  std::string err;
-  Verdict::Rule rule = Verdict::Rule::none;
+  CandidateReader reader(text);
   u128 cutoff;
   u128 k128;
-  if (!read_field(tokens, FixedName{"cutoff x"}, &cutoff, &err, &rule) ||
-      !read_field(tokens, FixedName{"number k of classes"}, &k128, &err, &rule)) {
-    return rejected(rule, std::move(err));
+  if (!reader.read_cutoff(&cutoff) || !reader.read_count(&k128)) {
+    return rejected(reader.rule(), std::move(reader.reason()));
   }
   if (k128 >= INDEX_LIMIT) {
     return rejected(Verdict::Rule::count_too_large, "k does not fit in memory index type");
@@ -137,18 +99,15 @@ Verdict check(std::string_view text, const CheckOptions& options) {
   if (!admission.reserve(k)) {
     return internal("cannot reserve room for " + std::to_string(k) + " classes: out of memory");
   }
+  std::string err;
   for (uint64_t i = 1; i <= k; ++i) {
-    u128 n;
-    u128 a;
-    if (!read_field(tokens, FieldName{"modulus n_", i}, &n, &err, &rule) ||
-        !read_field(tokens, FieldName{"residue a_", i}, &a, &err, &rule)) {
-      return rejected(rule, std::move(err), i);
-    }
-    if (!admission.admit_class(i, n, a, &err)) {
+    ResidueClass c;
+    if (!reader.read_class(i, &c)) return rejected(reader.rule(), std::move(reader.reason()), i);
+    if (!admission.admit_class(i, c.modulus, c.residue, &err)) {
       return rejected(admission.refused_rule(), std::move(err), i);
     }
   }
-  if (!tokens.expect_end(&err)) return rejected(Verdict::Rule::extra_token, std::move(err));
+  if (!reader.read_end()) return rejected(reader.rule(), std::move(reader.reason()));
   return finish(admission, options);
 }
 
