@@ -23,7 +23,8 @@ trap cleanup EXIT
 echo "-- build"
 cmake --workflow --preset package >"$tmp/build.txt" 2>&1 || { cat "$tmp/build.txt"; exit 1; }
 out=build/package
-version=$(sed -n 's/^project(amberlode VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+. .ci/lib.sh
+version=$(project_version)
 revision=$(sed -n '1s/^amberlode ([0-9.]*-\([0-9]*\)).*/\1/p' cmake/debian/changelog)
 # While the major version is 0 the SONAME carries the minor version too, and the shared
 # library's package is named after the SONAME.
@@ -36,10 +37,6 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 
 failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
 
 # The packages CPack was asked for: one for each install component with files in it.
 packages=(amberlode "$libpkg" libamberlode-dev)
