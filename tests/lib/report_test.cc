@@ -105,6 +105,26 @@ TEST(Report, RepeatedModulusIsAnalysed) {
   EXPECT_EQ(r.irredundant.size(), 7u);
 }
 
+// A family refused for any one rule the report sees through is analysed all the same.
+TEST(Report, EachRuleSeenThroughAsTheVerdictsOwn) {
+  const struct {
+    const char* text;
+    Rule rule;
+  } cases[] = {
+      {"12 2 1 0 2 1", Rule::modulus_too_small},
+      {"12 2 2 0 2 1", Rule::not_increasing},
+      {"3 2 2 0 4 1", Rule::above_cutoff},
+      {"2 1 2 2", Rule::not_canonical},
+  };
+  for (const auto& c : cases) {
+    const Report r = report_text(c.text);
+    EXPECT_EQ(r.verdict.rule, c.rule) << c.text;
+    EXPECT_TRUE(r.analysed) << c.text;
+    ASSERT_FALSE(r.rule_breaks.empty()) << c.text;
+    EXPECT_EQ(r.rule_breaks.back().rule, c.rule) << c.text;
+  }
+}
+
 // Each rule the report sees through, with every class that breaks it; residues are taken
 // modulo their moduli and shown as given.
 TEST(Report, EveryRuleBreakWithItsClasses) {
