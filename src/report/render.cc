@@ -34,10 +34,9 @@ std::optional<Report> make_not_utf8_report(std::string_view reason,
   return std::nullopt;
 }
 
-std::optional<std::string> render_document(const Report& report, bool json,
-                                           [[maybe_unused]] int status) noexcept {
+std::optional<std::string> render_document(const Report& report, bool json, int status) noexcept {
   try {
-    return json ? report_json(report) : report_summary(report);
+    return json ? report_json(report, status) : report_summary(report);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }

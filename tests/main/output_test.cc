@@ -36,6 +36,16 @@ struct FakeWrites : System {
   }
 };
 
+TEST(ExitStatus, OneForEachKindOfVerdict) {
+  Verdict v;
+  v.kind = Verdict::Kind::pass;
+  EXPECT_EQ(exit_status(v), 0);
+  v.kind = Verdict::Kind::fail;
+  EXPECT_EQ(exit_status(v), 1);
+  v.kind = Verdict::Kind::internal;
+  EXPECT_EQ(exit_status(v), 101);
+}
+
 TEST(WriteAll, GoesOnAfterPartialWritesAndInterruptions) {
   FakeWrites fake;
   fake.errors = {EINTR, EINTR};

@@ -72,7 +72,7 @@ TEST(Render, WithRoomEachStepGivesTheLibrarysText) {
   const std::optional<Report> got = make_report("12 5 2 0 3 0 4 1 6 5 12 7", ReportOptions());
   ASSERT_TRUE(got);
   EXPECT_EQ(render_document(*got, false, 0), report_summary(want));
-  EXPECT_EQ(render_document(*got, true, 0), report_json(want));
+  EXPECT_EQ(render_document(*got, true, 0), report_json(want, 0));
   EXPECT_EQ(render_picture(*got), report_svg(want));
 }
 

@@ -33,10 +33,7 @@ Outcome run_report(const ScratchDir& dir, std::vector<std::string> args,
 }
 
 // The library's JSON of `report` with the exit status it names.
-std::string json_of(const Report& report, int status) {
-  static_cast<void>(status);  // the JSON takes the report's own status for now
-  return report_json(report);
-}
+std::string json_of(const Report& report, int status) { return report_json(report, status); }
 
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
