@@ -4,6 +4,8 @@
 
 #include <amberlode/report.h>
 
+#include "base/limits.h"
+
 namespace amberlode {
 
 inline constexpr int USAGE_STATUS = 2;
@@ -13,8 +15,9 @@ inline constexpr int PICTURE_NOT_WRITTEN_STATUS = 3;
 // written, and its picture says that no picture is drawn at that period.
 inline constexpr int NO_PICTURE_STATUS = 4;
 
-// The library draws the residues of a family up to this period and none above it.
-inline constexpr u128 PICTURE_PERIOD_LIMIT = 100000000;
+// The library draws the residues of a family up to the command's own period limit and
+// none above it.
+inline constexpr u128 PICTURE_PERIOD_LIMIT = SAFETY_LIMIT;
 
 // Whether the picture of `report` shows the family: false when its period is known (the
 // analysis reached it, or the check found the analysis too costly) and above the limit.

@@ -201,5 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
              "argument 2 is not valid UTF-8: \"\\xff\""}),
     testing::case_name);
 
+// The help names the library's own defaults.
+TEST(ReportHelp, NamesTheDefaults) {
+  const std::string help = report_help_text();
+  EXPECT_NE(help.find("(default " + to_decimal(DEFAULT_PERIOD_LIMIT) + ")"), std::string::npos);
+  EXPECT_NE(help.find("(default " + std::to_string(DEFAULT_WORK_BUDGET) + ")"), std::string::npos);
+  EXPECT_NE(help.find("(default " + std::to_string(ReportOptions().holes) + ")"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace amberlode
