@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "candidates.h"
+#include "verify/sweep/block/block.h"
 #include "verify/sweep/block/plan.h"
 #include "verify/sweep/split/split.h"
 #include "verify/sweep/sweep.h"

@@ -17,6 +17,7 @@
 
 #include "fuzz_support.h"
 #include "verify/residue_class.h"
+#include "verify/sweep/block/block.h"
 #include "verify/sweep/block/plan.h"
 #include "verify/sweep/split/split.h"
 #include "verify/sweep/sweep.h"

@@ -1,27 +1,32 @@
 // The residue sweep used by the checker: decides coverage and essentiality of an
-// admitted family over one full period, with exactly the results of the literal sweep.
+// admitted family over one full period, with exactly the results of the literal sweep
+// (sweep_literal.h). This file is the dispatcher; the work is done by two methods, each
+// exact, in folders of their own, after a marking pass that is cheap enough to run first.
 //
-// The algorithm: three methods, each exact, tried in turn.
-//  1. A marking pass over the first PREFIX_RESIDUES residues (marking.h): an early hole
-//     ends the sweep at once, and over a period up to MARKING_PERIOD it is the whole sweep.
-//  2. The split (split.h): the question over Z/L splits along the prime powers of L
-//     (smallest prime first) into questions over Z/(L/q), one per group of residues mod q
-//     that no class tells apart; equal subproblems are memoised (memo.h), small ones end
-//     in a bitset sweep, and the smallest hole is found by a search over the split tree.
-//     Its cost depends on the structure of the family, not on L; when its tree grows past
-//     a budget it gives up.
-//  3. The block sweep, behind the split for every admitted period: a plan is made once
-//     (plan.h: containment of classes, a cost model choosing periodic patterns on the
-//     divisor lattice), then the period is swept in blocks of 2^16 residues in increasing
-//     order, each block as two bitsets (covered at least once, at least twice) built from
-//     the patterns and a calendar of single hits. The first residue in neither is the
-//     smallest hole; residues covered once are where classes show a residue of their own.
+//  - The marking pass (marking.h) marks the first PREFIX_RESIDUES residues: an early hole
+//    ends the sweep at once, and over a period up to MARKING_PERIOD it is the whole sweep.
+//  - The split (split/): the question over Z/L splits along the prime powers of L
+//    (smallest prime first) into questions over Z/(L/q), one per group of residues mod q
+//    that no class tells apart; equal subproblems are memoised, small ones end in a bitset
+//    sweep, and the smallest hole is found by a search over the split tree. Its cost
+//    depends on the structure of the family, not on L; when its tree grows past a budget
+//    it gives up.
+//  - The block sweep (block/), behind the split for every admitted period: a plan is made
+//    once (containment of classes, a cost model choosing periodic patterns on the divisor
+//    lattice), then the period is swept in blocks of 2^16 residues in increasing order,
+//    each block as two bitsets (covered at least once, at least twice) built from the
+//    patterns and a calendar of single hits. The first residue in neither is the smallest
+//    hole; residues covered once are where classes show a residue of their own.
 //
-// Reading order: marking.h, factor.h, memo.h, split.h/.cc (the split); then class.h,
-// bits.h (word tiling), lattice.h (divisors of the period), containment.h, choice.h (cost
-// model and pattern choice), pattern.h, calendar.h (single hits), probe.h (essentiality),
-// plan.h and sweep.cc (the block sweep, and the choice between the methods). Figures:
-// bench/README.md.
+// Reading order, folder by folder:
+//  - here: class.h (a class in 32 bits), bits.h (word helpers), marking.h (the marking of
+//    a stretch of residues, used by the pass and by the split's leaves), then this file
+//    and sweep.cc;
+//  - split/: split.h, memo.h, split.cc;
+//  - block/: lattice.h (divisors of the period), containment.h, choice.h (cost model and
+//    pattern choice), pattern.h, calendar.h (single hits), probe.h (essentiality), plan.h,
+//    block.h and block.cc.
+// Figures: bench/README.md.
 #pragma once
 
 #include <cstdint>

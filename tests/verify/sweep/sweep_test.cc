@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "verify/coverage_literal.h"
+#include "verify/sweep/block/block.h"
 #include "verify/sweep/block/plan.h"
 #include "verify/sweep_literal.h"
 

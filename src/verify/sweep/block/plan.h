@@ -23,7 +23,7 @@ struct PlanOptions {
   // the first-level cache while every pattern and hit of the block is laid over them.
   unsigned block_shift = 16;  // 6 (one word) to 16
   // All patterns together, well inside the second-level cache and, with the rest of the
-  // sweep's state, within 512 KiB (see the bound in sweep.cc).
+  // sweep's state, within 512 KiB (see the bound in block.cc).
   size_t pattern_budget = size_t{400} * 1024;
   // Each pattern costs a pass over every block word; no family of the benchmark series
   // took more than four patterns, so 16 only bounds the planning loop.
@@ -57,8 +57,5 @@ struct SweepPlan {
 // their least common multiple, is at most SAFETY_LIMIT.
 SweepPlan plan_sweep(std::span<const ResidueClass> classes, uint32_t period,
                      const PlanOptions& options = {});
-
-// Runs a plan over its whole period (sweep.cc); sweep_residues is run_sweep(plan_sweep()).
-SweepResult run_sweep(const SweepPlan& plan);
 
 }  // namespace amberlode
