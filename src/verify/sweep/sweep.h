@@ -22,7 +22,9 @@
 //  - here: class.h (a class in 32 bits), bits.h (word helpers), marking.h (the marking of
 //    a stretch of residues, used by the pass and by the split's leaves), then this file
 //    and sweep.cc;
-//  - split/: split.h, memo.h, split.cc;
+//  - split/: split.h (the method and its budget), node.h, memo.h, group_walk.h (the
+//    groups of a split through the digit trie), tree.h (the recursion with its budgets),
+//    hole_search.h (the smallest hole), and split.cc, which runs them;
 //  - block/: lattice.h (divisors of the period), containment.h, choice.h (cost model and
 //    pattern choice), pattern.h, calendar.h (single hits), probe.h (essentiality), plan.h,
 //    block.h and block.cc.
