@@ -12,16 +12,6 @@
 
 namespace amberlode {
 
-SplitBudget default_split_budget(u128 period, size_t classes) {
-  // The split pays when its tree stays small; past these it gives way to the block sweep,
-  // having spent a small share of what the block sweep costs (about one unit per 8 to 16
-  // residues of the period on the heavy families). A search for the smallest hole gives
-  // way sooner, at about what the block sweep's plan costs, for the block sweep stops at
-  // the hole and an early one is soon reached.
-  return {SPLIT_NODE_BUDGET, static_cast<uint64_t>(period / 64) + SPLIT_MIN_WORK,
-          SEARCH_WORK_PER_CLASS * classes + SEARCH_MIN_WORK, SEARCH_PREFIX_RESIDUES};
-}
-
 std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes, u128 period,
                                           const SplitBudget& budget) {
   // The narrow arithmetic of the fast sweeps is exact only for admitted families; anything

@@ -41,28 +41,6 @@
 
 namespace amberlode {
 
-// A period up to MARKING_PERIOD is decided by the marking pass alone (2 KiB of marks, a
-// few microseconds); a longer one has its first PREFIX_RESIDUES residues marked, which
-// holds the holes of the families that are refused soonest and costs a small share of
-// parsing 767 classes.
-inline constexpr uint64_t MARKING_PERIOD = 8192;
-inline constexpr uint64_t PREFIX_RESIDUES = 2048;
-// The split's budget within SAFETY_LIMIT: nodes, and work of at least SPLIT_MIN_WORK and
-// otherwise one unit per 64 residues of the period. The heavy families need a few hundred
-// nodes and a small share of that work (bench/README.md).
-inline constexpr uint64_t SPLIT_NODE_BUDGET = 1 << 14;
-inline constexpr uint64_t SPLIT_MIN_WORK = 1 << 16;
-// The hole search's own budget within SAFETY_LIMIT: SEARCH_WORK_PER_CLASS per class and
-// SEARCH_MIN_WORK, a small share of what planning the block sweep costs. A search that
-// pays does so at once (LATE-FAIL's hole L - 1: 38 nodes, about 13000 units for 767
-// classes); one that finds no early branch to cut only delays the block sweep, which
-// stops at the hole (ADV-BIG-PASS-LAST; bench/README.md).
-inline constexpr uint64_t SEARCH_WORK_PER_CLASS = 32;
-inline constexpr uint64_t SEARCH_MIN_WORK = 4096;
-// Behind a search that gave up, a second marking pass over this many residues (4 KiB of
-// coverage bits) finds a hole there before the block sweep is planned.
-inline constexpr uint64_t SEARCH_PREFIX_RESIDUES = uint64_t{1} << 15;
-
 // Same contract as sweep_residues_literal; `period` is at most SAFETY_LIMIT.
 SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period);
 
@@ -75,6 +53,5 @@ std::optional<SweepResult> sweep_residues_within(std::span<const ResidueClass> c
 // nullopt only above SAFETY_LIMIT, where no block sweep stands behind the split.
 std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes, u128 period,
                                           const SplitBudget& budget);
-SplitBudget default_split_budget(u128 period, size_t classes);
 
 }  // namespace amberlode

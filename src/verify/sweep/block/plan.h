@@ -25,8 +25,9 @@ struct PlanOptions {
   // All patterns together, well inside the second-level cache and, with the rest of the
   // sweep's state, within 512 KiB (see the bound in block.cc).
   size_t pattern_budget = size_t{400} * 1024;
-  // Each pattern costs a pass over every block word; no family of the benchmark series
-  // took more than four patterns, so 16 only bounds the planning loop.
+  // Each pattern costs a pass over every block word, so the cost model takes few; the
+  // cap only bounds the planning loop, and lies well above what any family of the
+  // benchmark series takes (bench/README.md).
   size_t max_patterns = 16;
   // No pattern of a longer period is taken.
   uint32_t max_pattern_period = UINT32_MAX;

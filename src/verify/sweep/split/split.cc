@@ -12,6 +12,11 @@
 
 namespace amberlode {
 
+SplitBudget default_split_budget(u128 period, size_t classes) {
+  return {SPLIT_NODE_BUDGET, static_cast<uint64_t>(period / 64) + SPLIT_MIN_WORK,
+          SEARCH_WORK_PER_CLASS * classes + SEARCH_MIN_WORK, SEARCH_PREFIX_RESIDUES};
+}
+
 SplitOutcome split_sweep(std::span<const ResidueClass> classes, uint64_t period,
                          std::vector<uint8_t> shown_essential, const SplitBudget& budget) {
   SplitTree tree(classes, period, std::move(shown_essential), budget);

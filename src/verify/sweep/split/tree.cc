@@ -24,15 +24,15 @@ static_assert(sizeof(SplitClass) <= 24 && sizeof(GroupWalk::Deep) <= 48);
 
 // The split's whole state for an admitted family (at most MAX_SWEEP_CLASSES classes): the
 // lists, the memo with its two lists for comparing keys and its position hashes (16 bytes
-// a class), the marks of a stretch of at most SEARCH_PREFIX_RESIDUES = 2^15 residues (two
+// a class), the marks of a stretch of at most SEARCH_PREFIX_RESIDUES residues (two
 // bitsets; a leaf's are shorter), the root's classes and a flag a class. It stays within
 // 1 MiB whatever the family.
 constexpr size_t ADMITTED_STATE_BYTES = LIST_BYTES + LIST_BYTES_PER_CLASS * MAX_SWEEP_CLASSES +
                                         SplitMemo::MAX_BYTES + size_t{16} * MAX_SWEEP_CLASSES +
-                                        2 * (size_t{1} << 15) / 8 +
+                                        2 * SEARCH_PREFIX_RESIDUES / 8 +
                                         (sizeof(SplitClass) + 1) * MAX_SWEEP_CLASSES;
 static_assert(ADMITTED_STATE_BYTES <= size_t{1} << 20);
-static_assert(SplitTree::LEAF_PERIOD <= size_t{1} << 15);
+static_assert(SplitTree::LEAF_PERIOD <= SEARCH_PREFIX_RESIDUES);
 
 }  // namespace
 
