@@ -41,8 +41,25 @@
 
 namespace amberlode {
 
-// Same contract as sweep_residues_literal; `period` is at most SAFETY_LIMIT.
-SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period);
+// Which step of the checker's sweep decided, and what the split spent: the tests and the
+// benchmark hold each method to its budget with it.
+struct SweepStats {
+  enum class Method {
+    none,     // undecided: above SAFETY_LIMIT, past the split's budget
+    literal,  // the literal sweep (a family never admitted, or the shortest periods)
+    marking,  // the marking pass over a prefix, or over the whole of a short period
+    split,
+    block,  // the block sweep, behind a split that gave up
+  };
+  Method method = Method::none;
+  uint64_t split_nodes = 0;  // spent by the split, when it ran
+  uint64_t split_work = 0;
+};
+
+// Same contract as sweep_residues_literal; `period` is at most SAFETY_LIMIT. With `stats`,
+// says there how it was decided.
+SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period,
+                           SweepStats* stats = nullptr);
 
 // The same for a period below 2^64 (a library caller's larger limit): nullopt when the
 // period is above SAFETY_LIMIT and the split does not decide within `work_budget` units.
@@ -52,6 +69,6 @@ std::optional<SweepResult> sweep_residues_within(std::span<const ResidueClass> c
 // The choice with the split's budget given (tests drive the fallback with a small one):
 // nullopt only above SAFETY_LIMIT, where no block sweep stands behind the split.
 std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes, u128 period,
-                                          const SplitBudget& budget);
+                                          const SplitBudget& budget, SweepStats* stats = nullptr);
 
 }  // namespace amberlode
