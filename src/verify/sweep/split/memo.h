@@ -58,8 +58,8 @@ class SplitMemo {
   }
 
   // The longest run of occupied slots of the table, wrapping round its end (its size when
-  // it is full): a lookup probes at most one slot more. The table grows while it is at
-  // most half full, so that runs stay short whatever the keys.
+  // it is full): a lookup probes at most one slot more. The table grows before it is more
+  // than half full, which keeps the runs of well-mixed hashes short.
   size_t longest_run() const {
     size_t longest = 0;
     size_t run = 0;
