@@ -74,7 +74,7 @@ def seconds_text(s):
 
 def markdown(table):
     lines = [
-        "| candidate | period L | classes | sweep | block sweep | marking | literal sweep "
+        "| candidate | period L | classes | sweep | block sweep | byte marking | literal sweep "
         "(timed share) | block / sweep | split nodes | split alone | sweep state |",
         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
     ]

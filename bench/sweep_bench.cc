@@ -100,8 +100,8 @@ void fast(benchmark::State& state, const Candidate* c) {
   split_counters(state, *c);
 }
 
-// A plain marking pass over the whole period (the test oracle's, two bits a residue),
-// which the library series is held against.
+// A plain byte-marking pass over the whole period (the test oracle's), which the library
+// series is held against.
 void marking(benchmark::State& state, const Candidate* c) {
   for (auto _ : state) benchmark::DoNotOptimize(oracle::marking_sweep(c->classes, c->period));
   counters(state, *c, full_residues(*c));

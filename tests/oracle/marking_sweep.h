@@ -1,7 +1,7 @@
 // The marking sweep, a plain reference for every sweep of the checker: each class marks
-// its residues a, a + n, ... below the period in two bitsets (covered at least once, at
-// least twice); the smallest residue in neither is the hole, and a class none of whose
-// residues is covered once is inessential.
+// its residues a, a + n, ... below the period in a count per residue (0, 1, or 2 for more);
+// the smallest residue with none is the hole, and a class none of whose residues has a
+// count of 1 is inessential.
 #pragma once
 
 #include <span>
@@ -12,7 +12,7 @@
 namespace amberlode::oracle {
 
 // `classes` hold a < n; the period (below 2^64) is a multiple of every modulus. Memory is
-// two bits per residue of the period.
+// a byte per residue of the period.
 SweepResult marking_sweep(std::span<const ResidueClass> classes, u128 period);
 
 }  // namespace amberlode::oracle
