@@ -113,6 +113,12 @@ def produce(classes, leaf):
     left_out = int(verdict.split()[1]) if verdict.startswith("INESSENTIAL") else 0
     witnessed = left_out - 1 if left_out else len(classes)
     lines.append(" ".join(["W"] + [str(truth.witness(j)) for j in range(1, witnessed + 1)]))
+    root = [c for j, c in enumerate(classes, 1) if j != left_out]
+    return "\n".join(lines + proof(root, leaf)) + "\n"
+
+
+def proof(classes, leaf):
+    """The node lines of the canonical proof that `classes` cover (wrong if they do not)."""
     numbers, nodes = {}, []
 
     def build(node):
@@ -129,5 +135,5 @@ def produce(classes, leaf):
             nodes.append(line.rstrip())
         return numbers[node]
 
-    build(reduced(c for j, c in enumerate(classes, 1) if j != left_out))
-    return "\n".join(lines + nodes) + "\n"
+    build(reduced(classes))
+    return nodes
