@@ -35,6 +35,16 @@ mandoc -T lint -W style "$page" >"$tmp/mandoc.txt" 2>&1 || true
 MANWIDTH=80 man -l "$page" >"$tmp/page.txt" 2>"$tmp/man.txt" || fail "man -l $page failed"
 [ -s "$tmp/man.txt" ] && { cat "$tmp/man.txt"; fail "man -l $page reported problems"; }
 grep -q "^DIAGNOSTICS" "$tmp/page.txt" || fail "man -l $page rendered no DIAGNOSTICS section"
+# The certificate checker's page, linted the same way.
+cert_page=doc/amberlode-verify-certificate.1
+grep -q "^\.TH AMBERLODE-VERIFY-CERTIFICATE 1 [0-9-]* \"amberlode $version\"" "$cert_page" ||
+  fail "$cert_page: .TH does not name amberlode $version"
+groff -ww -z -man "$cert_page" >"$tmp/groff.txt" 2>&1 || true
+[ -s "$tmp/groff.txt" ] && { cat "$tmp/groff.txt"; fail "groff warnings in $cert_page"; }
+mandoc -T lint -W style "$cert_page" >"$tmp/mandoc.txt" 2>&1 || true
+[ -s "$tmp/mandoc.txt" ] && { cat "$tmp/mandoc.txt"; fail "mandoc lint messages in $cert_page"; }
+MANWIDTH=80 man -l "$cert_page" >/dev/null 2>"$tmp/man.txt" || fail "man -l $cert_page failed"
+[ -s "$tmp/man.txt" ] && { cat "$tmp/man.txt"; fail "man -l $cert_page reported problems"; }
 
 # Runs the command on one candidate and compares status, standard output and standard
 # error exactly: the verdict line is on stdout for status 0 and on stderr otherwise.
@@ -78,6 +88,12 @@ cmake --install build/release --prefix "$tmp/prefix" >/dev/null
 [ -x "$tmp/prefix/bin/amberlode" ] || fail "install tree lacks bin/amberlode"
 [ -f "$tmp/prefix/share/man/man1/amberlode.1" ] || fail "install tree lacks share/man/man1/amberlode.1"
 cmp -s "$page" "$tmp/prefix/share/man/man1/amberlode.1" || fail "installed manual page differs"
+[ -x "$tmp/prefix/bin/amberlode-verify-certificate" ] &&
+  [ "$("$tmp/prefix/bin/amberlode-verify-certificate" examples/erdos-12.txt \
+    tests/certificate/fixtures/erdos-12-leaf3.cert)" = OK ] ||
+  fail "the installed amberlode-verify-certificate does not accept Erdős's certificate"
+cmp -s "$cert_page" "$tmp/prefix/share/man/man1/amberlode-verify-certificate.1" ||
+  fail "install tree lacks share/man/man1/amberlode-verify-certificate.1"
 [ -f "$tmp/prefix/share/doc/amberlode/examples/expected.tsv" ] ||
   fail "install tree lacks share/doc/amberlode/examples/expected.tsv"
 [ -x "$tmp/prefix/bin/amberlode" ] &&
