@@ -92,7 +92,7 @@ class Damaged(unittest.TestCase):
         ("witness in two classes", ERDOS, LEAF3.replace("W 2", "W 0"),
          "cert.txt:3: witness 0 of class 1 also lies in class 2, 0 (mod 3)"),
         ("witness not below L", ERDOS, LEAF3.replace("W 2", "W 14"),
-         "cert.txt:3: witness 14 is not in class 1, 0 (mod 2)"),
+         "cert.txt:3: witness 14 is not below L"),
         ("one witness too few", ERDOS, LEAF3.replace(" 7\n", "\n"),
          "cert.txt:3: expected the line W with 5 witnesses"),
         ("missing child", ERDOS, LEAF3.replace("S 2 0 0 1", "S 2 0 0"),
