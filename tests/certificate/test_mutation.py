@@ -16,6 +16,7 @@ import sys
 import time
 import unittest
 
+from large_certificate import large_family
 from reference import ROOT, Truth, load_checker, produce, proof
 
 checker = load_checker()
@@ -202,6 +203,14 @@ class Mutation(unittest.TestCase):
                 SEED, SECONDS, figures, verdicts), file=sys.stderr)
         for kind in ["PASS", "HOLE", "INESSENTIAL"]:
             self.assertIn(kind, verdicts)
+
+    def test_large_certificate(self):
+        # 319 classes with moduli from 60 to 27720: 15897 bytes, many splits.
+        classes = large_family(3, 27720, 60)
+        cert = produce(classes, 1).encode()
+        self.assertEqual(len(cert), 15897)
+        family = text_of(max(n for n, _ in classes), classes).encode()
+        self.assertEqual(checker.check(family, cert), cert.split(b"\n")[1].decode())
 
 
 if __name__ == "__main__":
