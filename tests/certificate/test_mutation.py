@@ -154,8 +154,8 @@ class Mutation(unittest.TestCase):
     def test_accepted_verdicts_are_true(self):
         rng = random.Random(SEED)
         stop = time.monotonic() + SECONDS
-        figures = dict(families=0, certificates_bytes=0, damaged=0, accepted=0,
-                       damaged_families=0, families_accepted=0)
+        figures = dict(families=0, with_splits=0, certificates_bytes=0, damaged=0,
+                       accepted=0, damaged_families=0, families_accepted=0)
         verdicts = {}
         examples = example_families()
         while time.monotonic() < stop or figures["families"] < len(examples):
@@ -167,6 +167,7 @@ class Mutation(unittest.TestCase):
             leaf = rng.choice([1, 2, 3, 4, 6, 8, 12])
             cert = produce(classes, leaf)
             figures["certificates_bytes"] = max(figures["certificates_bytes"], len(cert))
+            figures["with_splits"] += "\nS " in cert
             expected = truth.states_truth(truth.verdict(), cutoff)
             kind = truth.verdict().split()[0] + ("" if expected else " not admitted")
             verdicts[kind] = verdicts.get(kind, 0) + 1
@@ -203,6 +204,7 @@ class Mutation(unittest.TestCase):
                 SEED, SECONDS, figures, verdicts), file=sys.stderr)
         for kind in ["PASS", "HOLE", "INESSENTIAL"]:
             self.assertIn(kind, verdicts)
+        self.assertGreater(figures["with_splits"], figures["families"] // 4)
 
     def test_large_certificate(self):
         # 319 classes with moduli from 60 to 27720: 15897 bytes, many splits.
