@@ -43,7 +43,7 @@ class Bytes {
 std::string describe(const std::vector<ResidueClass>& classes) {
   std::string s;
   for (const ResidueClass& c : classes)
-    s += decimal_of(c.modulus) + ":" + decimal_of(c.residue) + " ";
+    s += to_decimal(c.modulus) + ":" + to_decimal(c.residue) + " ";
   return s;
 }
 

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <bit>
 
-#include "verify/sweep/class.h"
+#include "base/limits.h"
 
 namespace amberlode {
 
 namespace {
 
 // The nodes' lists and the trie's path never hold more than this when a split begins (or,
-// for a family of more than MAX_SWEEP_CLASSES classes, which only a library caller's larger
-// period limit admits, as much for each class as MAX_SWEEP_CLASSES classes would have); a
+// for a family of more than MOST_CLASSES classes, which only a library caller's larger
+// period limit admits, as much for each class as MOST_CLASSES classes would have); a
 // family that would need more gives way as one past its budget does. One split adds at
 // most LIST_BYTES_PER_CLASS a class of its node: its list of active classes and that of
 // the others beside a class of modulus 1 (24 bytes a class each), the trie's entries (48),
@@ -22,15 +22,15 @@ constexpr size_t LIST_BYTES = size_t{512} * 1024;
 constexpr size_t LIST_BYTES_PER_CLASS = 2 * 24 + 48 + 8 + 24;  // and a margin
 static_assert(sizeof(SplitClass) <= 24 && sizeof(GroupWalk::Deep) <= 48);
 
-// The split's whole state for an admitted family (at most MAX_SWEEP_CLASSES classes): the
+// The split's whole state for an admitted family (at most MOST_CLASSES classes): the
 // lists, the memo with its two lists for comparing keys and its position hashes (16 bytes
 // a class), the marks of a stretch of at most SEARCH_PREFIX_RESIDUES residues (two
 // bitsets; a leaf's are shorter), the root's classes and a flag a class. It stays within
 // 1 MiB whatever the family.
-constexpr size_t ADMITTED_STATE_BYTES = LIST_BYTES + LIST_BYTES_PER_CLASS * MAX_SWEEP_CLASSES +
-                                        SplitMemo::MAX_BYTES + size_t{16} * MAX_SWEEP_CLASSES +
+constexpr size_t ADMITTED_STATE_BYTES = LIST_BYTES + LIST_BYTES_PER_CLASS * MOST_CLASSES +
+                                        SplitMemo::MAX_BYTES + size_t{16} * MOST_CLASSES +
                                         2 * SEARCH_PREFIX_RESIDUES / 8 +
-                                        (sizeof(SplitClass) + 1) * MAX_SWEEP_CLASSES;
+                                        (sizeof(SplitClass) + 1) * MOST_CLASSES;
 static_assert(ADMITTED_STATE_BYTES <= size_t{1} << 20);
 static_assert(SplitTree::LEAF_PERIOD <= SEARCH_PREFIX_RESIDUES);
 
@@ -42,7 +42,7 @@ SplitTree::SplitTree(std::span<const ResidueClass> classes, uint64_t period,
       primes_(factor_u64(period)),
       found_(std::move(shown_essential)),
       budget_(budget),
-      list_budget_(std::max(LIST_BYTES, LIST_BYTES / MAX_SWEEP_CLASSES * classes.size())),
+      list_budget_(std::max(LIST_BYTES, LIST_BYTES / MOST_CLASSES * classes.size())),
       memo_(classes.size()) {
   root_.reserve(classes.size());
   for (size_t j = 0; j < classes.size(); ++j) {
