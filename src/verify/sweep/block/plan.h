@@ -51,6 +51,7 @@ struct SweepPlan {
   // class_count: one that lies inside an earlier class, or one of whose residues every
   // one is covered by another class of its own pattern. No later class needs testing at
   // all: whatever they turn out to be, the first inessential class is at most this one.
+  // With coverage_only it is 0, so that no class is tested at all.
   size_t first_known_inessential = 0;
 };
 
