@@ -29,60 +29,60 @@ TOO_BIG = str(U128_MAX + 1)
 
 # (text, line, rule, class_number, residue): one row per rule and the edges around them.
 CASES = [
-    (b"12 5 2 0 3 0 4 1 6 5 12 7", ERDOS_PASS, Rule.NONE, 0, 0),
-    (b"", "FAIL: missing cutoff x", Rule.MISSING_FIELD, 0, 0),
-    (b"12", "FAIL: missing number k of classes", Rule.MISSING_FIELD, 0, 0),
-    (b"12 2 2 0", "FAIL: missing modulus n_2", Rule.MISSING_FIELD, 2, 0),
-    (b"12 1 2", "FAIL: missing residue a_1", Rule.MISSING_FIELD, 1, 0),
-    (b"-12 0", "FAIL: cutoff x is not a nonnegative integer", Rule.NOT_INTEGER, 0, 0),
-    (b"12 1 2 -1", "FAIL: residue a_1 is not a nonnegative integer", Rule.NOT_INTEGER, 1, 0),
-    (b"12 1 2.0 0", "FAIL: modulus n_1 is not a nonnegative integer", Rule.NOT_INTEGER, 1, 0),
+    (b"12 5 2 0 3 0 4 1 6 5 12 7", ERDOS_PASS, Rule.NONE, None, None),
+    (b"", "FAIL: missing cutoff x", Rule.MISSING_FIELD, None, None),
+    (b"12", "FAIL: missing number k of classes", Rule.MISSING_FIELD, None, None),
+    (b"12 2 2 0", "FAIL: missing modulus n_2", Rule.MISSING_FIELD, 2, None),
+    (b"12 1 2", "FAIL: missing residue a_1", Rule.MISSING_FIELD, 1, None),
+    (b"-12 0", "FAIL: cutoff x is not a nonnegative integer", Rule.NOT_INTEGER, None, None),
+    (b"12 1 2 -1", "FAIL: residue a_1 is not a nonnegative integer", Rule.NOT_INTEGER, 1, None),
+    (b"12 1 2.0 0", "FAIL: modulus n_1 is not a nonnegative integer", Rule.NOT_INTEGER, 1, None),
     (b"12 18446744073709551616", "FAIL: k does not fit in memory index type",
-     Rule.COUNT_TOO_LARGE, 0, 0),
-    (b"12 1 1 0", "FAIL: class 1 has modulus 1 <= 1", Rule.MODULUS_TOO_SMALL, 1, 0),
-    (b"12 1 0 0", "FAIL: class 1 has modulus 0 <= 1", Rule.MODULUS_TOO_SMALL, 1, 0),
+     Rule.COUNT_TOO_LARGE, None, None),
+    (b"12 1 1 0", "FAIL: class 1 has modulus 1 <= 1", Rule.MODULUS_TOO_SMALL, 1, None),
+    (b"12 1 0 0", "FAIL: class 1 has modulus 0 <= 1", Rule.MODULUS_TOO_SMALL, 1, None),
     (b"12 2 3 0 2 0", "FAIL: moduli are not strictly increasing at class 2: 2 <= 3",
-     Rule.NOT_INCREASING, 2, 0),
-    (b"6 1 12 0", "FAIL: class 1 has modulus 12 above cutoff 6", Rule.ABOVE_CUTOFF, 1, 0),
+     Rule.NOT_INCREASING, 2, None),
+    (b"6 1 12 0", "FAIL: class 1 has modulus 12 above cutoff 6", Rule.ABOVE_CUTOFF, 1, None),
     (b"12 1 4 5", "FAIL: class 1 is not canonical: residue 5 is not below modulus 4",
-     Rule.NOT_CANONICAL, 1, 0),
+     Rule.NOT_CANONICAL, 1, None),
     (f"{BIG} 2 2 0 {BIG} 0".encode(),
-     "FAIL: least common multiple overflows 128-bit exact arithmetic", Rule.LCM_OVERFLOW, 2, 0),
+     "FAIL: least common multiple overflows 128-bit exact arithmetic", Rule.LCM_OVERFLOW, 2, None),
     (b"200000000 1 100000007 0",
      "FAIL: exact period 100000007 exceeds checker safety limit 100000000; "
-     "this checker rejects rather than samples", Rule.PERIOD_TOO_LARGE, 1, 0),
-    (b"12 1 2 0 3", 'FAIL: unexpected extra token "3"', Rule.EXTRA_TOKEN, 0, 0),
-    (b'12 1 2 0 "x', 'FAIL: unexpected extra token "\\"x"', Rule.EXTRA_TOKEN, 0, 0),
-    (b"12 0", "FAIL: an empty family cannot cover the integers", Rule.EMPTY_FAMILY, 0, 0),
+     "this checker rejects rather than samples", Rule.PERIOD_TOO_LARGE, 1, None),
+    (b"12 1 2 0 3", 'FAIL: unexpected extra token "3"', Rule.EXTRA_TOKEN, None, None),
+    (b'12 1 2 0 "x', 'FAIL: unexpected extra token "\\"x"', Rule.EXTRA_TOKEN, None, None),
+    (b"12 0", "FAIL: an empty family cannot cover the integers", Rule.EMPTY_FAMILY, None, None),
     (b"12 4 2 0 3 0 4 1 6 5",
      "FAIL: not a covering system: residue 7 modulo the common period 12 is uncovered",
-     Rule.UNCOVERED, 0, 7),
+     Rule.UNCOVERED, None, 7),
     (b"12 6 2 0 3 0 4 1 6 5 8 1 12 7",
-     "FAIL: not minimal: removing class 1 (mod 8) still leaves a cover", Rule.NOT_MINIMAL, 5, 0),
+     "FAIL: not minimal: removing class 1 (mod 8) still leaves a cover", Rule.NOT_MINIMAL, 5, None),
     # The 2^128 edges: the largest number is a number, the next is not.
     (f"{BIG} 5 2 0 3 0 4 1 6 5 12 7".encode(),
      f"PASS: 5 canonical classes have distinct moduli <= {BIG}, cover all residues modulo 12, "
-     "and every class is essential", Rule.NONE, 0, 0),
+     "and every class is essential", Rule.NONE, None, None),
     (f"{TOO_BIG} 0".encode(), "FAIL: cutoff x is not a nonnegative integer",
-     Rule.NOT_INTEGER, 0, 0),
+     Rule.NOT_INTEGER, None, None),
     (f"12 1 {TOO_BIG} 0".encode(), "FAIL: modulus n_1 is not a nonnegative integer",
-     Rule.NOT_INTEGER, 1, 0),
+     Rule.NOT_INTEGER, 1, None),
     (f"{BIG} 1 {BIG} {U128_MAX - 1}".encode(),
      f"FAIL: exact period {BIG} exceeds checker safety limit 100000000; "
-     "this checker rejects rather than samples", Rule.PERIOD_TOO_LARGE, 1, 0),
+     "this checker rejects rather than samples", Rule.PERIOD_TOO_LARGE, 1, None),
     (f"{BIG} 1 {BIG} {BIG}".encode(),
      f"FAIL: class 1 is not canonical: residue {BIG} is not below modulus {BIG}",
-     Rule.NOT_CANONICAL, 1, 0),
+     Rule.NOT_CANONICAL, 1, None),
     # Unicode white space separates fields.
-    ("12\u00a05 2 0\u20033 0 4 1 6 5 12 7".encode(), ERDOS_PASS, Rule.NONE, 0, 0),
+    ("12\u00a05 2 0\u20033 0 4 1 6 5 12 7".encode(), ERDOS_PASS, Rule.NONE, None, None),
     # Text that is not UTF-8, anywhere in the file: a stray byte, an overlong form, an
     # encoded surrogate, a truncated sequence at the end.
-    (b"\xff", "FAIL: stream did not contain valid UTF-8", Rule.NOT_UTF8, 0, 0),
+    (b"\xff", "FAIL: stream did not contain valid UTF-8", Rule.NOT_UTF8, None, None),
     (b"12 5 2 0 3 0 4 1 6 5 12 7 \xc0\xaf", "FAIL: stream did not contain valid UTF-8",
-     Rule.NOT_UTF8, 0, 0),
-    (b"12 0 \xed\xa0\x80", "FAIL: stream did not contain valid UTF-8", Rule.NOT_UTF8, 0, 0),
+     Rule.NOT_UTF8, None, None),
+    (b"12 0 \xed\xa0\x80", "FAIL: stream did not contain valid UTF-8", Rule.NOT_UTF8, None, None),
     (b"12 5 2 0 3 0 4 1 6 5 12 7\n\xe2\x80", "FAIL: stream did not contain valid UTF-8",
-     Rule.NOT_UTF8, 0, 0),
+     Rule.NOT_UTF8, None, None),
 ]
 
 
@@ -116,7 +116,8 @@ class EdgeCases(unittest.TestCase):
             with self.subTest(text=text):
                 verdict = amberlode.check_text(text)
                 self.assertEqual(verdict.line, line)
-                self.assertEqual(repr(verdict), line)
+                self.assertEqual(str(verdict), line)
+                self.assertEqual(repr(verdict), f"<Verdict {line}>")
                 self.assertEqual(verdict.kind, Kind.PASS if line.startswith("PASS") else Kind.FAIL)
                 if verdict.kind is Kind.FAIL:
                     self.assertEqual("FAIL: " + verdict.reason, line)
@@ -150,7 +151,7 @@ class EdgeCases(unittest.TestCase):
                 pairs = list(zip(numbers[2::2], numbers[3::2]))
                 if max(numbers) > U128_MAX:
                     # Not a number the library takes: refused before any check.
-                    self.assertRaises(ValueError, amberlode.check_classes, numbers[0], pairs)
+                    self.assertRaises(OverflowError, amberlode.check_classes, numbers[0], pairs)
                     continue
                 self.assertEqual(amberlode.check_classes(numbers[0], pairs),
                                  amberlode.check_text(text))
@@ -184,7 +185,8 @@ class VerdictValue(unittest.TestCase):
         self.assertIs(amberlode.Verdict.Kind, amberlode.Kind)
         self.assertEqual((verdict.count, verdict.cutoff, verdict.period), (5, 12, 12))
         self.assertEqual(verdict.reason, "")
-        self.assertEqual(repr(verdict), ERDOS_PASS)
+        self.assertEqual(str(verdict), ERDOS_PASS)
+        self.assertEqual((verdict.class_number, verdict.residue), (None, None))
 
     def test_fail_is_a_value(self):
         verdict = amberlode.check_classes(12, ERDOS[:-1])
@@ -192,7 +194,8 @@ class VerdictValue(unittest.TestCase):
         self.assertIs(verdict.kind, Kind.FAIL)
         self.assertEqual(verdict.reason,
                          "not a covering system: residue 7 modulo the common period 12 is uncovered")
-        self.assertEqual(verdict.count, 0)
+        self.assertEqual((verdict.count, verdict.cutoff), (None, None))
+        self.assertEqual((verdict.period, verdict.residue, verdict.class_number), (12, 7, None))
 
     def test_kind_and_rule_are_enums(self):
         import enum
@@ -305,8 +308,6 @@ class Arguments(unittest.TestCase):
     def test_out_of_range(self):
         for call in (
             lambda: amberlode.check_classes(-1, ERDOS),
-            lambda: amberlode.check_classes(2**128, ERDOS),
-            lambda: amberlode.check_classes(12, [(2**128, 0)]),
             lambda: amberlode.check_classes(12, [(2, -1)]),
             lambda: amberlode.check_classes(12, [(2, -(2**200))]),
             lambda: amberlode.check_classes(12, ERDOS, period_limit=0),
@@ -316,6 +317,16 @@ class Arguments(unittest.TestCase):
         ):
             with self.subTest(call=call):
                 self.assertRaises(ValueError, call)
+
+    def test_numbers_beyond_128_bits_overflow(self):
+        for call in (
+            lambda: amberlode.check_classes(2**128, ERDOS),
+            lambda: amberlode.check_classes(12, [(2**128, 0)]),
+            lambda: amberlode.check_classes(12, [(2, 2**200)]),
+            lambda: amberlode.check_many([(2**128, ERDOS)]),
+        ):
+            with self.subTest(call=call):
+                self.assertRaisesRegex(OverflowError, "must be below 2\\*\\*128", call)
 
     def test_default_limits_are_the_commands(self):
         text = b"200000000 1 100000007 0"

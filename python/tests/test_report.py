@@ -12,9 +12,8 @@ SCHEMA = ROOT / "doc" / "report-schema.json"
 
 
 def witnesses(report):
-    """(number, private_count, witness or None, contained_in) for each class."""
-    return [(c.number, c.private_count, c.witness if c.has_witness else None, c.contained_in)
-            for c in report.classes]
+    """(number, private_count, witness, contained_in) for each class."""
+    return [(c.number, c.private_count, c.witness, c.contained_in) for c in report.classes]
 
 
 def shrinks(report):
@@ -56,8 +55,8 @@ class ErdosCovering(unittest.TestCase):
     def test_classes(self):
         r = self.report
         self.assertEqual([(c.modulus, c.residue) for c in r.classes], ERDOS)
-        self.assertEqual(witnesses(r), [(1, 4, 2, 0), (2, 1, 3, 0), (3, 1, 1, 0), (4, 1, 11, 0),
-                                        (5, 1, 7, 0)])
+        self.assertEqual(witnesses(r), [(1, 4, 2, None), (2, 1, 3, None), (3, 1, 1, None),
+                                        (4, 1, 11, None), (5, 1, 7, None)])
         self.assertEqual(shrinks(r), {2: (3, 12), 3: (1, 12), 4: (11, 12)})
         self.assertEqual(r.inessential, [])
 
@@ -80,7 +79,7 @@ class FailingFamilies(unittest.TestCase):
         self.assertEqual(r.first_holes, [1, 3])
         self.assertEqual((r.hole_period, r.hole_class_count, r.hole_classes), (2, 1, [1]))
         self.assertEqual(r.multiplicity, [2, 1, 1])
-        self.assertEqual(witnesses(r), [(1, 1, 2, 0), (2, 0, None, 1)])
+        self.assertEqual(witnesses(r), [(1, 1, 2, None), (2, 0, None, 1)])
         self.assertEqual(shrinks(r), {1: (2, 4)})
         self.assertEqual(r.inessential, [2])
         self.assertFalse(r.covers)
@@ -99,8 +98,8 @@ class FailingFamilies(unittest.TestCase):
         self.assertEqual(r.line, "FAIL: not minimal: removing class 1 (mod 8) still leaves a cover")
         self.assertEqual(r.period, 24)
         self.assertEqual(r.multiplicity, [0, 15, 7, 2])
-        self.assertEqual(witnesses(r), [(1, 8, 2, 0), (2, 2, 3, 0), (3, 1, 13, 0), (4, 2, 11, 0),
-                                        (5, 0, None, 3), (6, 2, 7, 0)])
+        self.assertEqual(witnesses(r), [(1, 8, 2, None), (2, 2, 3, None), (3, 1, 13, None),
+                                        (4, 2, 11, None), (5, 0, None, 3), (6, 2, 7, None)])
         self.assertEqual(r.inessential, [5])
         self.assertTrue(r.covers)
         self.assertEqual(r.irredundant, [1, 2, 3, 4, 6])
