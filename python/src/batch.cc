@@ -265,9 +265,11 @@ py::list check_many(py::handle families, const CheckOptions& options, size_t thr
       chunk = Chunk{};
       chunk_jobs = std::min(2 * chunk_jobs, CHUNK_JOBS);
     }
-    // A long list is read without running Python code, which would answer signals.
-    if (number % SIGNAL_CHECK_JOBS == 0 && PyErr_CheckSignals() != 0) {
-      throw py::error_already_set();
+    // A long list is read without running Python code, which would answer signals and let
+    // other threads run: both are done here every so often.
+    if (number % SIGNAL_CHECK_JOBS == 0) {
+      { const py::gil_scoped_release others_run; }
+      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
   }
   if (!chunk.jobs.empty()) queue_chunk(batch, std::move(chunk), threads);

@@ -1,6 +1,8 @@
 // The count of running workers, and the exit's wait for it. The count is an atomic and the
 // wait a sleep loop, not a mutex: a child made by fork() starts with no workers and must
-// not inherit a lock that one of them held.
+// not inherit a lock that one of them held. The wait is bounded: a worker abandoned in a
+// call that outlasts it ends with the process, which is safe, as the library keeps no
+// state outside the call's own.
 #include "worker.h"
 
 #include <pthread.h>
@@ -14,8 +16,14 @@ namespace {
 
 std::atomic<long> running_workers{0};
 
+// About twice the longest call under the default work budget.
+constexpr std::chrono::seconds EXIT_WAIT{2};
+
 void wait_for_workers() {
-  while (running_workers.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto end = std::chrono::steady_clock::now() + EXIT_WAIT;
+  while (running_workers.load() > 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // when a signal handler raises (KeyboardInterrupt), the call is abandoned: its worker
 // owns copies of its inputs, finishes the library call it is in on them (each call is
 // bounded by its work budget), drops its result and ends. The interpreter's exit waits
-// for abandoned workers, so that none runs while the process tears down.
+// a little for abandoned workers (see worker.cc).
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -21,7 +21,8 @@ namespace amberlode::python {
 
 constexpr std::chrono::milliseconds POLL_INTERVAL{20};
 
-// Makes the interpreter's exit wait for the workers still running. Call once, at import.
+// Makes the interpreter's exit wait, for a bounded time, for the workers still running.
+// Call once, at import.
 void wait_for_workers_at_exit();
 
 // Starts `task` on a detached thread counted by the exit's wait. Throws std::system_error

@@ -214,6 +214,22 @@ class VerdictValue(unittest.TestCase):
         again = [amberlode.check_text(text) for text, *_ in CASES]
         self.assertEqual(len(set(verdicts) | set(again)), len({v.line for v in verdicts}))
 
+    def test_absent_values_are_none(self):
+        # (text, count, cutoff, period, class_number, residue): what applies is set.
+        rows = [
+            (b"12 5 2 0 3 0 4 1 6 5 12 7", 5, 12, 12, None, None),
+            (b"12 4 2 0 3 0 4 1 6 5", None, None, 12, None, 7),
+            (b"12 6 2 0 3 0 4 1 6 5 8 1 12 7", None, None, 24, 5, None),
+            (b"12 1 4 5", None, None, None, 1, None),
+            (b"12 0", None, None, None, None, None),
+            (b"200000000 1 100000007 0", None, None, None, 1, None),
+        ]
+        for text, *expected in rows:
+            with self.subTest(text=text):
+                v = amberlode.check_text(text)
+                self.assertEqual([v.count, v.cutoff, v.period, v.class_number, v.residue],
+                                 expected)
+
     def test_no_constructor(self):
         with self.assertRaises(TypeError):
             amberlode.Verdict()
@@ -271,6 +287,39 @@ class CheckMany(unittest.TestCase):
         self.assertEqual(sum(map(bool, verdicts)), 200)
         self.assertEqual(amberlode.check_many([]), [])
 
+    def test_threads_agree(self):
+        families = [text for text, *_ in CASES] * 30 + [(12, ERDOS[:i]) for i in range(6)] * 50
+        expected = [amberlode.check_text(f) if isinstance(f, bytes) else
+                    amberlode.check_classes(*f) for f in families]
+        for threads in (1, 2, 3, 16):
+            with self.subTest(threads=threads):
+                self.assertEqual(amberlode.check_many(iter(families), threads=threads), expected)
+
+    def test_threads_argument(self):
+        self.assertEqual(amberlode.check_many([b"12 0"], threads=None),
+                         [amberlode.check_text(b"12 0")])
+        for threads, error in ((0, ValueError), (-1, ValueError), (2**128, ValueError),
+                               (1.0, TypeError), (True, TypeError), ("2", TypeError)):
+            with self.subTest(threads=threads):
+                with self.assertRaises(error):
+                    amberlode.check_many([b"12 0"], threads=threads)
+
+    def test_text_is_not_a_batch(self):
+        # A text is one candidate: check_many does not take it character by character.
+        for families in ("12 5 2 0 3 0 4 1 6 5 12 7", b"12 0", bytearray(b"12 0")):
+            with self.subTest(families=families):
+                with self.assertRaisesRegex(TypeError, "^families must be an iterable of "
+                                                       "candidates, not .*check_text"):
+                    amberlode.check_many(families)
+
+    def test_a_failing_family_stops_the_batch(self):
+        # The workers stop after the family they are checking; the next call is unharmed.
+        families = [(12, ERDOS)] * 5000 + [(12, [(2, -1)])] + [(12, ERDOS)] * 5000
+        with self.assertRaisesRegex(ValueError, "^family 5001: residue of class 1 must be "):
+            amberlode.check_many(families, threads=4)
+        self.assertEqual(amberlode.check_many([(12, ERDOS)] * 3, threads=4),
+                         [amberlode.check_classes(12, ERDOS)] * 3)
+
     def test_errors_name_the_family(self):
         with self.assertRaisesRegex(TypeError, "family 2: "):
             amberlode.check_many(["12 0", 12])
@@ -299,6 +348,48 @@ class Arguments(unittest.TestCase):
             with self.subTest(call=call):
                 self.assertRaises(TypeError, call)
 
+    def test_pairs(self):
+        # A pair is a tuple, list or other sequence of two numbers; text (though bytes are
+        # a sequence of numbers), a set (in no order of the caller's) and a dict are not.
+        for pair in ((2, 0), [2, 0], range(2, 4, 2 - 2 + 1)):
+            with self.subTest(pair=pair):
+                self.assertIsNotNone(amberlode.check_classes(12, [pair]).line)
+        for pair in (b"\x02\x00", bytearray(b"\x02\x00"), memoryview(b"\x02\x00"), "20",
+                     {2, 0}, frozenset({2, 3}), {2: 0, 3: 1}, 2, None):
+            with self.subTest(pair=pair):
+                with self.assertRaisesRegex(TypeError, "^class 1 must be a \\(modulus, residue\\) "
+                                                       "pair, not "):
+                    amberlode.check_classes(12, [pair])
+                with self.assertRaisesRegex(TypeError, "^family 1: class 1 must be a "):
+                    amberlode.check_many([(12, [pair])])
+
+    def test_exceptions_of_the_callers_iterables_pass_unchanged(self):
+        def failing(error, first=(2, 0)):
+            yield first
+            raise error
+
+        # int("x") in the caller's own generator is a ValueError, not a complaint about
+        # the type of the generator.
+        generator = ((int(n), int(a)) for n, a in [("2", "0"), ("3", "x")])
+        with self.assertRaisesRegex(ValueError, "invalid literal for int"):
+            amberlode.check_classes(12, generator)
+        for error in (ValueError("mine"), KeyboardInterrupt(), MemoryError(), TypeError("mine")):
+            for call in (lambda: amberlode.check_classes(12, failing(error)),
+                         lambda: amberlode.report_classes(12, failing(error)),
+                         lambda: amberlode.check_many([(12, failing(error))]),
+                         lambda: amberlode.check_many(failing(error, b"12 0"))):
+                with self.subTest(error=error, call=call):
+                    with self.assertRaises(type(error)) as raised:
+                        call()
+                    self.assertIs(raised.exception, error)
+
+        class Pairs:
+            def __iter__(self):
+                raise RuntimeError("no pairs today")
+
+        with self.assertRaisesRegex(RuntimeError, "^no pairs today$"):
+            amberlode.check_classes(12, Pairs())
+
     def test_messages_name_the_class(self):
         with self.assertRaisesRegex(TypeError, "^residue of class 2 must be an integer, not float$"):
             amberlode.check_classes(12, [(2, 0), (3, 0.0)])
@@ -310,13 +401,24 @@ class Arguments(unittest.TestCase):
             lambda: amberlode.check_classes(-1, ERDOS),
             lambda: amberlode.check_classes(12, [(2, -1)]),
             lambda: amberlode.check_classes(12, [(2, -(2**200))]),
-            lambda: amberlode.check_classes(12, ERDOS, period_limit=0),
-            lambda: amberlode.check_classes(12, ERDOS, period_limit=2**64),
             lambda: amberlode.check_text("12 0", work_budget=2**64),
             lambda: amberlode.report_text("12 0", holes=-1),
         ):
             with self.subTest(call=call):
                 self.assertRaises(ValueError, call)
+
+    def test_one_bound_for_the_period_limit(self):
+        # Every value out of range gets the same message; the C++ call would take a larger
+        # value as 2^64 - 1, Python refuses it.
+        for limit in (0, -1, 2**64, 2**128, 2**200):
+            for call in (lambda: amberlode.check_text("12 0", period_limit=limit),
+                         lambda: amberlode.check_many(["12 0"], period_limit=limit),
+                         lambda: amberlode.report_text("12 0", period_limit=limit)):
+                with self.subTest(limit=limit, call=call):
+                    with self.assertRaisesRegex(ValueError, "^period_limit must be between 1 "
+                                                            "and 2\\*\\*64 - 1$"):
+                        call()
+        self.assertTrue(amberlode.check_classes(12, ERDOS, period_limit=2**64 - 1))
 
     def test_numbers_beyond_128_bits_overflow(self):
         for call in (
@@ -333,6 +435,28 @@ class Arguments(unittest.TestCase):
         self.assertEqual(amberlode.check_text(text, period_limit=100000000),
                          amberlode.check_text(text))
         self.assertEqual(amberlode.check_text(text, work_budget=0), amberlode.check_text(text))
+
+    def test_periods_just_beyond_a_small_call(self):
+        # A small call is first made under a lowered period limit; one that meets it is made
+        # again under the caller's: the verdict never shows the lowered limit.
+        for text, line in (
+            (b"70000 1 65537 0", "FAIL: not a covering system: residue 1 modulo the common "
+                                 "period 65537 is uncovered"),
+            (b"70000 2 2 0 65537 0", "FAIL: not a covering system: residue 1 modulo the "
+                                     "common period 131074 is uncovered"),
+            (b"2000000 2 65537 0 65538 0",
+             "FAIL: exact period 4295163906 exceeds checker safety limit 100000000; this "
+             "checker rejects rather than samples"),
+        ):
+            with self.subTest(text=text):
+                self.assertEqual(amberlode.check_text(text).line, line)
+                fields = [int(f) for f in text.split()]
+                pairs = list(zip(fields[2::2], fields[3::2]))
+                self.assertEqual(amberlode.check_classes(fields[0], pairs).line, line)
+                self.assertEqual(amberlode.check_many([text])[0].line, line)
+        self.assertEqual(amberlode.check_text(b"70000 1 65537 0", period_limit=65536).line,
+                         "FAIL: exact period 65537 exceeds checker safety limit 65536; this "
+                         "checker rejects rather than samples")
 
     def test_period_limit(self):
         # A raised limit admits the period, and the sweep decides as without a limit.

@@ -5,7 +5,7 @@ import json
 import unittest
 
 import amberlode
-from amberlode import Kind, Rule
+from amberlode import Figures, Kind, Rule
 from support import ERDOS, ROOT
 
 SCHEMA = ROOT / "doc" / "report-schema.json"
@@ -124,6 +124,41 @@ class FailingFamilies(unittest.TestCase):
         self.assertEqual(r.verdict, amberlode.check_text(b"12 1 2 x"))
 
 
+class Options(unittest.TestCase):
+    def test_keywords(self):
+        default = amberlode.report_classes(12, ERDOS[:-1]).to_json()
+        for options in ({"holes": 10}, {"period_limit": 100000000}, {"work_budget": 2**28},
+                        {"figures": Figures.ALL},
+                        {"figures": Figures.COVERAGE | Figures.CLASSES | Figures.SUBFAMILY |
+                         Figures.PICTURE}):
+            with self.subTest(options=options):
+                self.assertEqual(amberlode.report_classes(12, ERDOS[:-1], **options).to_json(),
+                                 default)
+                self.assertEqual(amberlode.report_text("12 4 2 0 3 0 4 1 6 5",
+                                                       **options).to_json(), default)
+        self.assertFalse(amberlode.report_classes(12, ERDOS).too_costly)
+        self.assertIs(type(amberlode.report_classes(12, ERDOS).too_costly), bool)
+        self.assertEqual(Figures.ALL.value, 15)
+
+    def test_refused_figures(self):
+        # The groups are an amberlode.Figures flag: not its names, nor its bits as a number.
+        for figures in ("coverage", {"coverage"}, [Figures.COVERAGE], 15, None, Kind.PASS):
+            with self.subTest(figures=figures):
+                with self.assertRaisesRegex(TypeError, "^figures must be amberlode.Figures"):
+                    amberlode.report_classes(12, ERDOS, figures=figures)
+
+    def test_a_small_call_past_the_lowered_limit(self):
+        # Analysed through a repeated modulus, with a period above the lowered limit of a
+        # small call: the report is the one of the caller's limit.
+        r = amberlode.report_text(b"70000 3 2 0 65537 0 65537 1")
+        self.assertEqual(r.line, "FAIL: moduli are not strictly increasing at class 3: "
+                                 "65537 <= 65537")
+        self.assertTrue(r.analysed)
+        self.assertEqual((r.period, r.uncovered_count), (131074, 65535))
+        self.assertEqual(r.to_json(), amberlode.report_classes(
+            70000, [(2, 0), (65537, 0), (65537, 1)]).to_json())
+
+
 class Formats(unittest.TestCase):
     FAMILIES = [(12, ERDOS), (12, ERDOS[:-1]), (4, [(2, 0), (4, 0)]), (12, [])]
 
@@ -154,7 +189,7 @@ class Formats(unittest.TestCase):
                 self.assertIn("<svg", svg)
                 self.assertTrue(svg.rstrip().endswith("</svg>"))
                 self.assertEqual(r._repr_svg_(), svg)
-                self.assertIn(r.line, repr(r))
+                self.assertEqual(repr(r), f"<Report {r.line}>")
 
 
 def violations(value, schema, root, where="$"):
