@@ -496,6 +496,35 @@ class Package(unittest.TestCase):
         self.assertGreater(attempted, 0)
         self.assertEqual(failed, 0)
 
+    def test_stub_names_the_runtime(self):
+        # Every class's attributes and every function's keywords, as the stub declares
+        # them and as the module has them.
+        import ast
+        import re
+        from pathlib import Path
+
+        stub = ast.parse((Path(amberlode.__file__).parent / "__init__.pyi").read_text())
+        declared = {node.name: node for node in stub.body
+                    if isinstance(node, (ast.ClassDef, ast.FunctionDef))}
+        for name in ("Verdict", "ClassReport", "RuleBreak", "Report"):
+            with self.subTest(name=name):
+                in_stub = {item.name for item in declared[name].body
+                           if isinstance(item, ast.FunctionDef) and not item.name.startswith("__")}
+                in_stub |= {item.target.id for item in declared[name].body
+                            if isinstance(item, ast.AnnAssign)}
+                runtime = {a for a in dir(getattr(amberlode, name))
+                           if not a.startswith("__") and a != "_pybind11_conduit_v1_"}
+                self.assertEqual(in_stub, runtime)
+        for name in ("check_text", "check_classes", "check_many", "report_text",
+                     "report_classes"):
+            with self.subTest(name=name):
+                arguments = declared[name].args
+                in_stub = [a.arg for a in arguments.args + arguments.kwonlyargs]
+                signature = getattr(amberlode, name).__doc__.splitlines()[0]
+                runtime = re.findall(r"(?:\(|, )(\w+): ", signature)
+                self.assertEqual(in_stub, runtime)
+        self.assertIs(amberlode.Figures, amberlode._enums.Figures)
+
     def test_stubs_ship_with_the_package(self):
         from pathlib import Path
 
