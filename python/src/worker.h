@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace amberlode::python {
@@ -48,31 +49,42 @@ void wait_interruptibly(std::mutex& mutex, std::condition_variable& changed, Rea
 
 // The value of `work()` (a callable that owns what it reads and touches no Python object),
 // computed on a worker while the caller waits interruptibly. An exception of `work` is
-// rethrown here; on a signal the worker is abandoned as above.
+// rethrown here; on a signal the worker is abandoned as above. When no thread can be
+// started, the call is made on the calling thread.
 template <typename Result, typename Work>
 Result run_interruptible(Work work) {
+  // The inputs (in `work`) and the answer live as long as the caller or the worker needs
+  // them.
   struct Call {
+    explicit Call(Work w) : work(std::move(w)) {}
+    Work work;
     std::mutex mutex;
     std::condition_variable finished;
     std::optional<Result> result;
     std::exception_ptr error;
     bool done = false;
   };
-  const auto call = std::make_shared<Call>();
-  start_worker([call, work = std::move(work)]() mutable {
-    std::optional<Result> result;
-    std::exception_ptr error;
-    try {
-      result.emplace(work());
-    } catch (...) {
-      error = std::current_exception();
-    }
-    const std::lock_guard<std::mutex> lock(call->mutex);
-    call->result = std::move(result);
-    call->error = error;
-    call->done = true;
-    call->finished.notify_all();
-  });
+  const auto call = std::make_shared<Call>(std::move(work));
+  try {
+    start_worker([call] {
+      std::optional<Result> result;
+      std::exception_ptr error;
+      try {
+        result.emplace(call->work());
+      } catch (...) {
+        error = std::current_exception();
+      }
+      const std::lock_guard<std::mutex> lock(call->mutex);
+      call->result = std::move(result);
+      call->error = error;
+      call->done = true;
+      call->finished.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the call is made here, without an answer to signals.
+    const pybind11::gil_scoped_release unlocked;
+    return call->work();
+  }
   wait_interruptibly(call->mutex, call->finished, [&] { return call->done; });
   if (call->error) std::rethrow_exception(call->error);
   return std::move(*call->result);
