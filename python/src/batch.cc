@@ -158,7 +158,6 @@ void work(const std::shared_ptr<Batch>& batch) {
 // pair, into `chunk`. Errors name the family; an exception of the caller's own objects
 // passes unchanged.
 void add_family(const py::object& family, size_t number, Chunk* chunk) {
-  const std::string where = "family " + std::to_string(number);
   Job job;
   try {
     if (CandidateText::accepts(family)) {
@@ -182,9 +181,11 @@ void add_family(const py::object& family, size_t number, Chunk* chunk) {
     job.size = chunk->classes.size() - job.begin;
     chunk->jobs.push_back(job);
   } catch (py::type_error& e) {
-    throw py::type_error(where + ": " + e.what());
+    throw py::type_error("family " + std::to_string(number) + ": " + e.what());
   } catch (py::value_error& e) {
-    throw py::value_error(where + ": " + e.what());
+    throw py::value_error("family " + std::to_string(number) + ": " + e.what());
+  } catch (OverflowError& e) {
+    throw OverflowError("family " + std::to_string(number) + ": " + e.what());
   }
 }
 

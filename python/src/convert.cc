@@ -62,8 +62,7 @@ void raise_conversion(Conversion result, PyObject* object, const std::string& wh
       throw py::value_error(what + " must be nonnegative, not " +
                             py::repr(py::handle(object)).cast<std::string>());
     case Conversion::too_large:
-      PyErr_SetString(PyExc_OverflowError, (what + " must be below 2**128").c_str());
-      throw py::error_already_set();
+      throw OverflowError(what + " must be below 2**128");
     case Conversion::ok:
     case Conversion::python_error:
       break;

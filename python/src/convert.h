@@ -16,6 +16,13 @@ namespace amberlode::python {
 
 enum class Conversion { ok, not_integer, negative, too_large, python_error };
 
+// OverflowError, for which pybind11 has no class: raised for a number of 2^128 and above.
+class OverflowError : public pybind11::builtin_exception {
+ public:
+  using builtin_exception::builtin_exception;
+  void set_error() const override { PyErr_SetString(PyExc_OverflowError, what()); }
+};
+
 // Converts `object` without raising: on anything but `ok` *value is unchanged, and with
 // python_error a Python exception is set.
 Conversion convert_u128(PyObject* object, u128* value);

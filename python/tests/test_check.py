@@ -425,10 +425,11 @@ class Arguments(unittest.TestCase):
             lambda: amberlode.check_classes(2**128, ERDOS),
             lambda: amberlode.check_classes(12, [(2**128, 0)]),
             lambda: amberlode.check_classes(12, [(2, 2**200)]),
-            lambda: amberlode.check_many([(2**128, ERDOS)]),
         ):
             with self.subTest(call=call):
-                self.assertRaisesRegex(OverflowError, "must be below 2\\*\\*128", call)
+                self.assertRaisesRegex(OverflowError, "^[a-z 0-9]+ must be below 2\\*\\*128$", call)
+        with self.assertRaisesRegex(OverflowError, "^family 2: modulus of class 1 must be below "):
+            amberlode.check_many([(12, ERDOS), (12, [(2**128, 0)])])
 
     def test_default_limits_are_the_commands(self):
         text = b"200000000 1 100000007 0"
