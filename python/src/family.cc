@@ -2,6 +2,7 @@
 // fault. Lists and tuples are read in place, other iterables one class at a time.
 #include "family.h"
 
+#include <algorithm>
 #include <string>
 
 #include "convert.h"
@@ -115,7 +116,10 @@ void append_family(py::handle classes, std::vector<ResidueClass>* family) {
   PyObject* object = classes.ptr();
   if (CandidateText::accepts(classes)) not_classes(classes);
   if (PyList_Check(object) || PyTuple_Check(object)) {
-    family->reserve(family->size() + static_cast<size_t>(PySequence_Fast_GET_SIZE(object)));
+    // Room for the list, growing as push_back would: check_many appends many families to
+    // one vector, which an exact reserve would copy at each family.
+    const size_t wanted = family->size() + static_cast<size_t>(PySequence_Fast_GET_SIZE(object));
+    if (wanted > family->capacity()) family->reserve(std::max(wanted, 2 * family->capacity()));
     // The size and the item are read afresh each round, and the item is held: an __index__
     // written in Python may change the list under the loop.
     for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(object); ++i) {
