@@ -3,6 +3,7 @@ a time in a loop, then by check_many with 1, 2 and 4 threads and with its defaul
 the process may use).
 
     python3 bench/check_many_bench.py [--families N] [--repeat R] [--threads 1,2,4]
+    python3 bench/check_many_bench.py --only loop|many [--kind pairs|texts] [--threads 4]
 
 with the package importable (an environment it is installed in, or PYTHONPATH set to a
 build tree's python folder). Run it under `taskset -c 0-3` for the figures of 4 CPUs.
@@ -10,7 +11,9 @@ The families are greedy covers by every divisor above 1 of the periods 5040, 100
 and 55440 (59 to 119 classes; the checker finds each not minimal, after sweeping its whole
 period), and the same with one residue left uncovered, as (cutoff, classes) pairs and as
 candidate texts. Prints the best of R repeats, per family, in microseconds, and the
-speed-up over the loop.
+speed-up over the loop. With --only, checks the families once, by the loop or by
+check_many (with the first --threads), and prints nothing: a whole process to time from
+outside, e.g. one against the other with `/usr/bin/time` or hyperfine.
 """
 
 import argparse
@@ -57,18 +60,30 @@ def main():
     parser.add_argument("--families", type=int, default=10000)
     parser.add_argument("--repeat", type=int, default=5)
     parser.add_argument("--threads", default="1,2,4")
+    parser.add_argument("--only", choices=("loop", "many"))
+    parser.add_argument("--kind", choices=("pairs", "texts"), default="pairs")
     args = parser.parse_args()
 
     bases = [greedy_cover(p) for p in PERIODS] + [greedy_cover(p, hole=p // 2 + 1) for p in PERIODS]
+    base_texts = [as_text(family) for family in bases]
     pairs = [bases[i % len(bases)] for i in range(args.families)]
-    texts = [as_text(family) for family in pairs]
+    texts = [base_texts[i % len(bases)] for i in range(args.families)]
+    counts = [int(t) for t in args.threads.split(",")]
+    if args.only:
+        families = pairs if args.kind == "pairs" else texts
+        if args.only == "many":
+            amberlode.check_many(families, threads=counts[0])
+        elif args.kind == "pairs":
+            [amberlode.check_classes(*family) for family in families]
+        else:
+            [amberlode.check_text(family) for family in families]
+        return
     expected = [amberlode.check_classes(*family) for family in pairs]
     assert amberlode.check_many(texts) == expected == amberlode.check_many(pairs)
 
     cpus = len(os.sched_getaffinity(0))
     print(f"amberlode {amberlode.__version__}, Python {sys.version.split()[0]}, "
           f"{cpus} CPUs for this process, {args.families} families, best of {args.repeat}")
-    counts = [int(t) for t in args.threads.split(",")]
     for kind, families, one in (
         ("pairs", pairs, lambda family: amberlode.check_classes(*family)),
         ("texts", texts, amberlode.check_text),
