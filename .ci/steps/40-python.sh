@@ -6,8 +6,8 @@
 # release command (Debian's with Dask's LocalCluster and SageMath there); Debian's also
 # runs the session and the README's SageMath session under `sage -python`. Then the CMake
 # component "python" is installed into a staging prefix and imported from there, as the
-# Debian package installs it. sagemath is large: its installation took 195 s on the
-# development machine.
+# Debian package installs it. sagemath is large (some 570 packages, 3.7 GB on a fresh
+# Debian 12), so the first run of this step takes minutes longer.
 # Runs from the repository root after build/release has been built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
