@@ -73,12 +73,12 @@ BLOCKS = [
           before="cmake --install build/release --prefix ~/.local >/dev/null"),
     Entry("Library", 3, "examples/library", "run"),
     Entry("Python", 1, "apt-get install", "skip",
-          "installs system packages as root; .ci/steps/40-python.sh installs the same list"),
+          "installs system packages as root; .ci/steps/45-python.sh installs the same list"),
     Entry("Python", 2, "/usr/bin/python3 -m venv", "run"),
     Entry("Python", 3, "python3 -m venv", "run"),
     Entry("Python", 4, "--component python", "run", "installs under DESTDIR", destdir=True),
     Entry("On a cluster (Dask)", 1, "check_directory.py", "skip",
-          "needs python3-distributed; .ci/steps/40-python.sh runs the example on a local "
+          "needs python3-distributed; .ci/steps/45-python.sh runs the example on a local "
           "cluster of three processes (python/tests/test_dask.py)"),
     Entry("The report", 1, "amberlode-report examples/erdos-12.txt", "run"),
     Entry("The report", 2, "amberlode-report examples/sierpinski-64.txt", "run", status=1),
