@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,12 +164,31 @@ Report py_report_text(const py::object& text, const py::object& holes,
       [](const std::string& b, const ReportOptions& o) { return report_text(b, o); });
 }
 
+// Whether the common period of the moduli (0 taken as 1) is at most `bound`. The report
+// reads through every class, so this is the period a report would sweep; computed here,
+// it does not rest on the library's handling of the lowered limit.
+bool period_at_most(std::span<const ResidueClass> classes, u128 bound) {
+  u128 period = 1;
+  for (const ResidueClass& c : classes) {
+    if (c.modulus == 0) continue;
+    u128 a = period;
+    u128 b = c.modulus;
+    while (b != 0) a = std::exchange(b, a % b);
+    // period / a * modulus exceeds bound exactly when modulus exceeds bound / (period / a).
+    const u128 step = period / a;
+    if (c.modulus > bound / step) return false;
+    period = step * c.modulus;
+  }
+  return true;
+}
+
 Report py_report_classes(const py::object& cutoff, const py::object& classes,
                          const py::object& holes, const py::object& period_limit,
                          const py::object& work_budget, const py::object& figures) {
   Family family = owned_family(cutoff, classes);
   const ReportOptions options = report_options(holes, period_limit, work_budget, figures);
-  const bool small = family.classes.size() <= INLINE_REPORT_CLASSES;
+  const bool small = family.classes.size() <= INLINE_REPORT_CLASSES &&
+                     period_at_most(family.classes, INLINE_PERIOD);
   return run<Report>(small, options, std::move(family),
                      [](const Family& f, const ReportOptions& o) {
                        return report_classes(f.cutoff, f.classes, o);
