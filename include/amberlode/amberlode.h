@@ -9,6 +9,7 @@
 // called from any number of threads at once.
 #pragma once
 
+#include <amberlode/certificate.h>
 #include <amberlode/check.h>
 #include <amberlode/report.h>
 #include <amberlode/types.h>
