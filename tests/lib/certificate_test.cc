@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,5 +145,84 @@ TEST(Certificate, ExamplesAtSeveralLeafBounds) {
   }
 }
 
+// Random families on the divisors of a period: greedy covers, with the first inessential
+// class dropped a random number of times (so passes, inessential classes and holes all
+// come up), each certificate read back by the plain checker.
+TEST(Certificate, RandomFamiliesAreReadBackByAPlainChecker) {
+  std::mt19937_64 rng(2024);
+  int seen[3] = {0, 0, 0};
+  for (int round = 0; round < 150; ++round) {
+    const uint32_t period = std::vector<uint32_t>{72, 360, 720, 2520, 5040}[rng() % 5];
+    std::vector<uint32_t> moduli;
+    for (uint32_t d = 2; d <= period; ++d) {
+      if (period % d == 0 && rng() % 3 != 0) moduli.push_back(d);
+    }
+    std::vector<uint8_t> covered(period, 0);
+    std::vector<ResidueClass> family;
+    for (const uint32_t m : moduli) {
+      uint32_t best = 0;
+      uint32_t best_count = 0;
+      for (uint32_t a = 0; a < m; ++a) {
+        uint32_t count = 0;
+        for (uint32_t s = a; s < period; s += m) count += covered[s] == 0 ? 1 : 0;
+        if (count > best_count || (count == best_count && rng() % 4 == 0)) {
+          best = a;
+          best_count = count;
+        }
+      }
+      for (uint32_t s = best; s < period; s += m) covered[s] = 1;
+      family.push_back({m, best});
+    }
+    for (int drops = static_cast<int>(rng() % 40); drops > 0; --drops) {
+      const Verdict v = check_classes(period, family);
+      if (v.rule != Verdict::Rule::not_minimal) break;
+      family.erase(family.begin() + static_cast<std::ptrdiff_t>(v.class_number - 1));
+    }
+    const Verdict v = check_classes(period, family);
+    const uint64_t bound = std::vector<uint64_t>{1, 2, 7, 64, 65536}[rng() % 5];
+    const Certificate c = certificate_classes(period, family, leaf(bound));
+    EXPECT_EQ(c.verdict.reason, v.reason);
+    if (v.kind != Verdict::Kind::pass && v.rule != Verdict::Rule::uncovered &&
+        v.rule != Verdict::Rule::not_minimal) {
+      EXPECT_FALSE(c.produced);
+      continue;
+    }
+    ASSERT_TRUE(c.produced) << c.reason;
+    ++seen[v.kind == Verdict::Kind::pass ? 0 : v.rule == Verdict::Rule::uncovered ? 1 : 2];
+    EXPECT_EQ(testing::plain_check_certificate(family, c.text), "")
+        << "round " << round << "\n" << c.text;
+    EXPECT_EQ(certificate_classes(period, family, leaf(bound)).text, c.text);
+  }
+  EXPECT_GT(seen[0], 5);
+  EXPECT_GT(seen[1], 5);
+  EXPECT_GT(seen[2], 5);
+}
+
+// Towers of Erdős's cover: the last class replaced by the cover scaled into it, again and
+// again (minimal covers of period 12^levels), far beyond any marking, with and without
+// the last class.
+TEST(Certificate, TowersBeyondTheCommandsLimit) {
+  CertificateOptions wide;
+  wide.period_limit = ~uint64_t{0};
+  std::vector<ResidueClass> tower = ERDOS;
+  u128 period = 12;
+  for (int levels = 2; levels <= 17; ++levels) {
+    const ResidueClass last = tower.back();
+    tower.pop_back();
+    for (const ResidueClass& c : ERDOS) {
+      tower.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
+    }
+    period *= 12;
+    const Certificate c = certificate_classes(period, tower, wide);
+    ASSERT_TRUE(c.produced) << levels << ": " << c.reason;
+    EXPECT_EQ(c.verdict.kind, Verdict::Kind::pass);
+    EXPECT_EQ(testing::plain_check_certificate(tower, c.text), "") << levels;
+    std::vector<ResidueClass> holed(tower.begin(), tower.end() - 1);
+    const Certificate h = certificate_classes(period, holed, wide);
+    ASSERT_TRUE(h.produced) << levels << ": " << h.reason;
+    EXPECT_EQ(h.text, "covcert 1 " + std::to_string(holed.size()) + " " + to_decimal(period) +
+                          "\nHOLE " + to_decimal(tower.back().residue) + "\n");
+  }
+}
 }  // namespace
 }  // namespace amberlode
