@@ -123,8 +123,8 @@ void expect_valid(const std::string& text, const CertificateOptions& options,
   EXPECT_EQ(c.verdict.kind, v.kind) << name;
   EXPECT_EQ(c.verdict.reason, v.reason) << name;
   ASSERT_TRUE(c.produced) << name << ": " << c.reason;
-  EXPECT_EQ(testing::plain_check_certificate(classes_of(text), c.text), "")
-      << name << "\n" << c.text;
+  EXPECT_EQ(testing::plain_check_certificate(classes_of(text), c.text), "") << name << "\n"
+                                                                            << c.text;
   EXPECT_EQ(certificate_text(text, options).text, c.text) << name << ": not deterministic";
   std::istringstream in(text);
   uint64_t cutoff = 0;
@@ -133,10 +133,9 @@ void expect_valid(const std::string& text, const CertificateOptions& options,
 }
 
 TEST(Certificate, ExamplesAtSeveralLeafBounds) {
-  for (const char* name :
-       {"erdos-12", "erdos-24", "klein-12", "dalton-trifonov-12", "riesel-24", "selfridge-36",
-        "least-modulus-3", "least-modulus-4", "least-modulus-5", "least-modulus-6",
-        "verdicts/uncovered", "verdicts/not-minimal"}) {
+  for (const char* name : {"erdos-12", "erdos-24", "klein-12", "dalton-trifonov-12", "riesel-24",
+                           "selfridge-36", "least-modulus-3", "least-modulus-4", "least-modulus-5",
+                           "least-modulus-6", "verdicts/uncovered", "verdicts/not-minimal"}) {
     const std::string text = read(std::string(AMBERLODE_SOURCE_DIR) + "/examples/" + name + ".txt");
     ASSERT_FALSE(text.empty()) << name;
     for (const uint64_t bound : {1u, 3u, 12u, 100u, 65536u}) {
@@ -189,8 +188,8 @@ TEST(Certificate, RandomFamiliesAreReadBackByAPlainChecker) {
     }
     ASSERT_TRUE(c.produced) << c.reason;
     ++seen[v.kind == Verdict::Kind::pass ? 0 : v.rule == Verdict::Rule::uncovered ? 1 : 2];
-    EXPECT_EQ(testing::plain_check_certificate(family, c.text), "")
-        << "round " << round << "\n" << c.text;
+    EXPECT_EQ(testing::plain_check_certificate(family, c.text), "") << "round " << round << "\n"
+                                                                    << c.text;
     EXPECT_EQ(certificate_classes(period, family, leaf(bound)).text, c.text);
   }
   EXPECT_GT(seen[0], 5);

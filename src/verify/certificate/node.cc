@@ -35,20 +35,25 @@ uint64_t reduce_node(std::vector<NodeClass>* node, size_t maximal_prefix) {
   bool any = false;
   for (size_t b = 1; b < runs.size(); ++b) {
     const Run& outer = runs[b];
-    if (outer.end <= maximal_prefix) continue;
-    for (size_t a = 0; a < b; ++a) {
+    const size_t from = std::max(outer.begin, maximal_prefix);
+    if (from >= outer.end) continue;
+    // The smaller moduli in increasing order, until every class of this modulus is known
+    // to lie inside one: a class inside another is most often inside one of small modulus.
+    size_t open = outer.end - from;
+    for (size_t a = 0; a < b && open > 0; ++a) {
       const Run& inner = runs[a];
       ++work;
       if (outer.modulus % inner.modulus != 0) continue;
       const auto first = v.begin() + static_cast<std::ptrdiff_t>(inner.begin);
       const auto last = v.begin() + static_cast<std::ptrdiff_t>(inner.end);
-      for (size_t j = std::max(outer.begin, maximal_prefix); j < outer.end; ++j) {
+      for (size_t j = from; j < outer.end; ++j) {
         if (inside[j] != 0) continue;
         const NodeClass probe{inner.modulus, v[j].residue % inner.modulus};
-        work += 1;
+        ++work;
         if (std::binary_search(first, last, probe)) {
           inside[j] = 1;
           any = true;
+          --open;
         }
       }
     }

@@ -19,9 +19,9 @@ namespace amberlode {
 class SplitPlan {
  public:
   struct Group {
-    unsigned depth;     // d
-    uint64_t residue;   // c, below p^d
-    uint32_t key;       // the key's place among the plan's keys
+    unsigned depth;    // d
+    uint64_t residue;  // c, below p^d
+    uint32_t key;      // the key's place among the plan's keys
   };
 
   // `node` holds classes whose moduli divide a period below 2^64; `prime` is a prime.
@@ -44,11 +44,11 @@ class SplitPlan {
   struct Key {
     unsigned depth;
     uint64_t residue;
-    uint64_t order;       // the digits of the residue, lowest first, as a number padded to e
-    uint32_t parent;      // the deepest key strictly containing this one (none for the root)
-    uint32_t first;       // the key's classes: order_[first, last)
+    uint64_t order;   // the digits of the residue, lowest first, as a number padded to e
+    uint32_t parent;  // the deepest key strictly containing this one (none for the root)
+    uint32_t first;   // the key's classes: order_[first, last)
     uint32_t last;
-    uint64_t inner_sum;   // the sum of p^(e - g) over the keys just inside
+    uint64_t inner_sum;    // the sum of p^(e - g) over the keys just inside
     uint32_t first_child;  // the keys just inside, in trie order: children_[...]
     uint32_t child_count;
   };

@@ -11,8 +11,9 @@ namespace amberlode {
 namespace {
 
 // A subproblem of period up to this is marked with counts (a byte per residue, in the
-// first-level cache) rather than split further.
-constexpr uint64_t WITNESS_LEAF = uint64_t{1} << 14;
+// first-level cache) rather than split further: on BIG-PASS 2^12 took 2.8 ms, 2^10 3.1 ms,
+// 2^14 3.7 ms and 2^16 6.9 ms (bench/certificate_bench.cc).
+constexpr uint64_t WITNESS_LEAF = uint64_t{1} << 12;
 
 struct Tracked {
   NodeClass c;

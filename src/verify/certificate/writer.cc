@@ -32,9 +32,6 @@ std::string write_proof_certificate(uint64_t count, u128 period, std::string_vie
                                     std::span<const uint64_t> witnesses,
                                     std::span<const ProofNode> nodes) {
   std::string out = header(count, period);
-  size_t size = out.size() + verdict.size() + 3 + 21 * witnesses.size();
-  for (const ProofNode& node : nodes) size += 4 + 42 * node.classes.size() + 11 * node.children.size();
-  out.reserve(size);
   out += verdict;
   out += "\nW";
   for (const uint64_t w : witnesses) {

@@ -22,13 +22,13 @@ TEST(ReduceNode, CanonicalForms) {
   };
   const std::vector<Case> cases = {
       {{}, {}},
-      {{{3, 2}, {3, 0}, {3, 2}}, {{3, 0}, {3, 2}}},                  // sorted, repeats gone
-      {{{6, 1}, {1, 0}, {4, 3}}, {{1, 0}}},                          // modulus 1 takes all
-      {{{4, 1}, {2, 1}, {12, 5}, {12, 6}}, {{2, 1}, {12, 6}}},       // inside 2 1
-      {{{8, 5}, {4, 1}, {2, 0}}, {{2, 0}, {4, 1}}},                  // inside 4 1 only
-      {{{9, 4}, {6, 1}, {3, 1}}, {{3, 1}}},                          // two inside 3 1
-      {{{10, 3}, {15, 3}, {5, 3}}, {{5, 3}}},                        // a shared divisor
-      {{{12, 7}, {8, 7}}, {{8, 7}, {12, 7}}},                        // 8 does not divide 12
+      {{{3, 2}, {3, 0}, {3, 2}}, {{3, 0}, {3, 2}}},             // sorted, repeats gone
+      {{{6, 1}, {1, 0}, {4, 3}}, {{1, 0}}},                     // modulus 1 takes all
+      {{{4, 1}, {2, 1}, {12, 5}, {12, 6}}, {{2, 1}, {12, 6}}},  // inside 2 1
+      {{{8, 5}, {4, 1}, {2, 0}}, {{2, 0}, {4, 1}}},             // inside 4 1 only
+      {{{9, 4}, {6, 1}, {3, 1}}, {{3, 1}}},                     // two inside 3 1
+      {{{10, 3}, {15, 3}, {5, 3}}, {{5, 3}}},                   // a shared divisor
+      {{{12, 7}, {8, 7}}, {{8, 7}, {12, 7}}},                   // 8 does not divide 12
   };
   for (const Case& c : cases) {
     std::vector<NodeClass> v = c.in;
