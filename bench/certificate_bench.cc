@@ -112,7 +112,7 @@ bool acceptable(const Family& f) {
     fault = c.reason.c_str();
   } else if (certificate_classes(f.classes.back().modulus, f.classes, f.options).text != c.text) {
     fault = "not the same bytes twice";
-  } else if (c.text.size() > 64 * 1024) {
+  } else if (c.text.size() > size_t{64} * 1024) {
     fault = "more than 64 KiB";
   } else if (read_back = testing::plain_check_certificate(f.classes, c.text); !read_back.empty()) {
     fault = read_back.c_str();

@@ -95,6 +95,18 @@ TEST(Certificate, LeafBoundMustBeFromOneToTwoToTheTwenty) {
   EXPECT_EQ(testing::plain_check_certificate(ERDOS, one.text), "");
 }
 
+TEST(Certificate, AProducerPastItsBudgetSaysSo) {
+  CertificateOptions small;
+  small.work_budget = 1;  // a period up to 10^8 is still decided by the check
+  const Certificate c = certificate_classes(12, ERDOS, small);
+  EXPECT_EQ(c.verdict.kind, Verdict::Kind::pass);
+  EXPECT_EQ(c.status, Certificate::Status::too_costly);
+  EXPECT_FALSE(c.produced);
+  EXPECT_TRUE(c.text.empty());
+  // A hole needs no work of the producer's own.
+  EXPECT_TRUE(certificate_text("12 4 2 0 3 0 4 1 6 5", small).produced);
+}
+
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -133,9 +145,10 @@ void expect_valid(const std::string& text, const CertificateOptions& options,
 }
 
 TEST(Certificate, ExamplesAtSeveralLeafBounds) {
-  for (const char* name : {"erdos-12", "erdos-24", "klein-12", "dalton-trifonov-12", "riesel-24",
-                           "selfridge-36", "least-modulus-3", "least-modulus-4", "least-modulus-5",
-                           "least-modulus-6", "verdicts/uncovered", "verdicts/not-minimal"}) {
+  for (const char* name :
+       {"erdos-12", "erdos-24", "klein-12", "dalton-trifonov-12", "riesel-24", "selfridge-36",
+        "least-modulus-3", "least-modulus-4", "least-modulus-5", "least-modulus-6",
+        "verdicts/uncovered", "verdicts/not-minimal"}) {
     const std::string text = read(std::string(AMBERLODE_SOURCE_DIR) + "/examples/" + name + ".txt");
     ASSERT_FALSE(text.empty()) << name;
     for (const uint64_t bound : {1u, 3u, 12u, 100u, 65536u}) {
@@ -147,6 +160,15 @@ TEST(Certificate, ExamplesAtSeveralLeafBounds) {
 // Random families on the divisors of a period: greedy covers, with the first inessential
 // class dropped a random number of times (so passes, inessential classes and holes all
 // come up), each certificate read back by the plain checker.
+TEST(Certificate, TextReadAsTheCheckReadsIt) {
+  // Unicode white space, plus signs and leading zeros: Erdős's covering all the same.
+  const std::string text =
+      read(std::string(AMBERLODE_SOURCE_DIR) + "/examples/verdicts/formatting.txt");
+  const Certificate c = certificate_text(text, leaf(3));
+  ASSERT_TRUE(c.produced) << c.reason;
+  EXPECT_EQ(c.text, certificate_classes(12, ERDOS, leaf(3)).text);
+}
+
 TEST(Certificate, RandomFamiliesAreReadBackByAPlainChecker) {
   std::mt19937_64 rng(2024);
   int seen[3] = {0, 0, 0};

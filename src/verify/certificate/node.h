@@ -16,7 +16,9 @@ struct NodeClass {
   uint64_t modulus;
   uint64_t residue;  // below the modulus
   bool operator==(const NodeClass&) const = default;
-  auto operator<=>(const NodeClass&) const = default;
+  bool operator<(const NodeClass& o) const {
+    return modulus != o.modulus ? modulus < o.modulus : residue < o.residue;
+  }
 };
 
 // Brings `node` to its canonical form. The first `maximal_prefix` classes, when the

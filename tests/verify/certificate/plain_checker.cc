@@ -138,7 +138,7 @@ class Reader {
       if (!classes.empty() && !(classes.back() < Class{*m, *r})) return "classes out of order";
       classes.push_back({*m, *r});
     }
-    const std::string e = prime == 0 ? direct(classes) : split(classes, prime, children);
+    std::string e = prime == 0 ? direct(classes) : split(classes, prime, children);
     nodes_.push_back(classes);
     return e;
   }
