@@ -145,10 +145,9 @@ void expect_valid(const std::string& text, const CertificateOptions& options,
 }
 
 TEST(Certificate, ExamplesAtSeveralLeafBounds) {
-  for (const char* name :
-       {"erdos-12", "erdos-24", "klein-12", "dalton-trifonov-12", "riesel-24", "selfridge-36",
-        "least-modulus-3", "least-modulus-4", "least-modulus-5", "least-modulus-6",
-        "verdicts/uncovered", "verdicts/not-minimal"}) {
+  for (const char* name : {"erdos-12", "erdos-24", "klein-12", "dalton-trifonov-12", "riesel-24",
+                           "selfridge-36", "least-modulus-3", "least-modulus-4", "least-modulus-5",
+                           "least-modulus-6", "verdicts/uncovered", "verdicts/not-minimal"}) {
     const std::string text = read(std::string(AMBERLODE_SOURCE_DIR) + "/examples/" + name + ".txt");
     ASSERT_FALSE(text.empty()) << name;
     for (const uint64_t bound : {1u, 3u, 12u, 100u, 65536u}) {
