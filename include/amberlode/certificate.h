@@ -14,8 +14,10 @@ namespace amberlode {
 
 struct CertificateOptions {
   // The check's limits (as in CheckOptions): the verdict is the check's under them.
-  u128 period_limit = 100000000;
-  uint64_t work_budget = uint64_t{1} << 28;  // also bounds the producer's own work; 0: 2^28
+  u128 period_limit = DEFAULT_PERIOD_LIMIT;
+  // Also bounds the producer's own work, in the same units; 0 allows none (a hole's
+  // certificate, which needs none, is still written).
+  uint64_t work_budget = DEFAULT_WORK_BUDGET;
   // A proof node whose period is at most this is direct (its residues are listed by the
   // reader); 1 to 2^20. The same family and leaf bound always give the same bytes.
   uint64_t leaf_bound = 65536;

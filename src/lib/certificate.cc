@@ -20,8 +20,6 @@ namespace amberlode {
 
 namespace {
 
-constexpr uint64_t DEFAULT_WORK_BUDGET = uint64_t{1} << 28;
-
 void refuse(Certificate* out, Certificate::Status status, std::string reason) {
   out->status = status;
   out->produced = false;
@@ -54,7 +52,7 @@ void produce(std::span<const ResidueClass> classes, const CertificateOptions& op
     refuse(out, Certificate::Status::bad_leaf_bound, "the leaf bound is not between 1 and 1048576");
     return;
   }
-  const uint64_t budget = options.work_budget != 0 ? options.work_budget : DEFAULT_WORK_BUDGET;
+  const uint64_t budget = options.work_budget;
   std::vector<NodeClass> family;
   family.reserve(classes.size());
   for (const ResidueClass& c : classes) {
