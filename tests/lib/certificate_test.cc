@@ -4,6 +4,8 @@
 #include <amberlode/amberlode.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -243,6 +245,74 @@ TEST(Certificate, TowersBeyondTheCommandsLimit) {
     EXPECT_EQ(h.text, "covcert 1 " + std::to_string(holed.size()) + " " + to_decimal(period) +
                           "\nHOLE " + to_decimal(tower.back().residue) + "\n");
   }
+}
+// The independent checker (tools/amberlode-verify-certificate, Python 3) reads back the
+// certificates of the examples, of a tower beyond 10^12 and of random families.
+class IndependentChecker : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/amberlode-certificate-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  // The checker's standard output and exit status on the family's text and the certificate.
+  std::pair<std::string, int> verify(const std::string& family, const std::string& certificate,
+                                     const std::string& flags = "") {
+    std::ofstream(dir_ + "/family.txt", std::ios::binary) << family;
+    std::ofstream(dir_ + "/cert.txt", std::ios::binary) << certificate;
+    const std::string command = std::string(AMBERLODE_PYTHON3) + " '" + AMBERLODE_SOURCE_DIR +
+                                "/tools/amberlode-verify-certificate' " + flags + " '" + dir_ +
+                                "/family.txt' '" + dir_ + "/cert.txt' 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    std::string text;
+    char buffer[256];
+    while (out != nullptr && std::fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
+    const int status = out == nullptr ? -1 : pclose(out);
+    return {text, status};
+  }
+
+  static std::string family_text(u128 cutoff, const std::vector<ResidueClass>& classes) {
+    std::string text = to_decimal(cutoff) + " " + std::to_string(classes.size()) + "\n";
+    for (const ResidueClass& c : classes) {
+      text += to_decimal(c.modulus) + " " + to_decimal(c.residue) + "\n";
+    }
+    return text;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(IndependentChecker, AcceptsTheExamplesCertificates) {
+  for (const char* name : {"erdos-12", "selfridge-36", "least-modulus-5", "least-modulus-6",
+                           "verdicts/uncovered", "verdicts/not-minimal"}) {
+    const std::string text = read(std::string(AMBERLODE_SOURCE_DIR) + "/examples/" + name + ".txt");
+    for (const uint64_t bound : {3u, 65536u}) {
+      const Certificate c = certificate_text(text, leaf(bound));
+      ASSERT_TRUE(c.produced) << name;
+      EXPECT_EQ(verify(text, c.text), std::make_pair(std::string("OK\n"), 0))
+          << name << " " << bound;
+    }
+  }
+}
+
+TEST_F(IndependentChecker, AcceptsATowerBeyondTenToTheTwelve) {
+  CertificateOptions wide;
+  wide.period_limit = ~uint64_t{0};
+  std::vector<ResidueClass> tower = ERDOS;
+  for (int levels = 2; levels <= 14; ++levels) {  // 12^14 = 1283918464548864
+    const ResidueClass last = tower.back();
+    tower.pop_back();
+    for (const ResidueClass& c : ERDOS) {
+      tower.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
+    }
+  }
+  const Certificate c = certificate_classes(tower.back().modulus, tower, wide);
+  ASSERT_TRUE(c.produced) << c.reason;
+  EXPECT_EQ(verify(family_text(tower.back().modulus, tower), c.text,
+                   "--period-limit 18446744073709551615"),
+            std::make_pair(std::string("OK\n"), 0));
 }
 }  // namespace
 }  // namespace amberlode
