@@ -3,12 +3,15 @@
 // adversarial ones, and beyond the command's limit the towers of Erdős's cover and WORST
 // lifted by new primes. Each certificate run reports its proof's nodes, the classes its
 // nodes list and its size in bytes. Before timing, every certificate is made twice (the
-// same bytes), read back by the tests' plain checker, and held to 64 KiB.
+// same bytes), read back by the tests' plain checker, and held to 64 KiB. With
+// AMBERLODE_CERTIFICATE_DIR set, each family and its certificate are also written there
+// (NAME.txt and NAME.cert, "/" in a name as "_"), for timing the independent checker.
 #include <amberlode/amberlode.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -117,7 +120,28 @@ bool acceptable(const Family& f) {
   } else if (read_back = testing::plain_check_certificate(f.classes, c.text); !read_back.empty()) {
     fault = read_back.c_str();
   }
-  if (fault == nullptr) return true;
+  if (fault == nullptr) {
+    if (const char* dir = std::getenv("AMBERLODE_CERTIFICATE_DIR"); dir != nullptr) {
+      std::string name = f.name;
+      std::replace(name.begin(), name.end(), '/', '_');
+      std::string family =
+          to_decimal(f.classes.back().modulus) + " " + std::to_string(f.classes.size()) + "\n";
+      for (const ResidueClass& k : f.classes) {
+        family += to_decimal(k.modulus) + " " + to_decimal(k.residue) + "\n";
+      }
+      for (const auto& [suffix, text] :
+           {std::pair<const char*, const std::string*>{".txt", &family},
+            std::pair<const char*, const std::string*>{".cert", &c.text}}) {
+        FILE* out = std::fopen((std::string(dir) + "/" + name + suffix).c_str(), "wb");
+        if (out == nullptr || std::fwrite(text->data(), 1, text->size(), out) != text->size() ||
+            std::fclose(out) != 0) {
+          std::fprintf(stderr, "certificate_bench: cannot write %s%s\n", name.c_str(), suffix);
+          return false;
+        }
+      }
+    }
+    return true;
+  }
   std::fprintf(stderr, "certificate_bench: %s: %s\n", f.name.c_str(), fault);
   return false;
 }
