@@ -22,6 +22,7 @@
 //   own line cannot be held.
 #pragma once
 
+#include <amberlode/certificate.h>
 #include <amberlode/check.h>
 #include <amberlode/report.h>
 #include <amberlode/types.h>

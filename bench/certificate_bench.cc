@@ -1,0 +1,177 @@
+// The certificate benchmark: producing a certificate (certificate_classes) beside the check
+// (check_classes) on the same family under the same options, on the heavy candidates, the
+// adversarial ones, and beyond the command's limit the towers of Erdős's cover and WORST
+// lifted by new primes. Each certificate run reports its proof's nodes, the classes its
+// nodes list and its size in bytes. Before timing, every certificate is made twice (the
+// same bytes), read back by the tests' plain checker, and held to 64 KiB. With
+// AMBERLODE_CERTIFICATE_DIR set, each family and its certificate are also written there
+// (NAME.txt and NAME.cert, "/" in a name as "_"), for timing the independent checker.
+#include <amberlode/amberlode.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "candidates.h"
+#include "verify/certificate/plain_checker.h"
+
+namespace amberlode::bench {
+namespace {
+
+struct Family {
+  std::string name;
+  std::vector<ResidueClass> classes;
+  CertificateOptions options;
+};
+
+CheckOptions check_options(const CertificateOptions& o) { return {o.period_limit, o.work_budget}; }
+
+void certificate(benchmark::State& state, const Family* f) {
+  Certificate c;
+  for (auto _ : state) {
+    c = certificate_classes(f->classes.back().modulus, f->classes, f->options);
+    benchmark::DoNotOptimize(c.text.data());
+  }
+  state.counters["nodes"] = static_cast<double>(c.nodes);
+  state.counters["node_classes"] = static_cast<double>(c.node_classes);
+  state.counters["bytes"] = static_cast<double>(c.text.size());
+}
+
+void check(benchmark::State& state, const Family* f) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        check_classes(f->classes.back().modulus, f->classes, check_options(f->options)));
+  }
+}
+
+std::vector<ResidueClass> substitute_last(std::vector<ResidueClass> family,
+                                          const std::vector<ResidueClass>& cover) {
+  const ResidueClass last = family.back();
+  family.pop_back();
+  for (const ResidueClass& c : cover) {
+    family.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
+  }
+  return family;
+}
+
+// As in the sweep benchmark: towers of Erdős's cover of period 12^levels beyond 10^8,
+// each also without its last class and with Selfridge's cover on top; and WORST lifted by
+// the primes 17, 19, 29 (every divisor above 1 of the larger period as a modulus).
+std::vector<Family> beyond(const Candidate& worst) {
+  CertificateOptions wide;
+  wide.period_limit = ~uint64_t{0};
+  wide.work_budget = uint64_t{1} << 30;
+  const std::vector<ResidueClass> erdos = {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}};
+  const std::vector<ResidueClass> selfridge = {{2, 0},   {3, 1},   {4, 1},  {9, 3},
+                                               {12, 11}, {18, 15}, {36, 27}};
+  std::vector<Family> out;
+  std::vector<ResidueClass> tower = erdos;
+  for (int levels = 2; levels <= 17; ++levels) {
+    tower = substitute_last(tower, erdos);
+    if (levels < 8 || levels % 3 != 2) continue;  // 12^8, 12^11, 12^14, 12^17
+    const std::string l = std::to_string(levels);
+    out.push_back({"tower/12^" + l, tower, wide});
+    out.push_back({"tower-hole/12^" + l, {tower.begin(), tower.end() - 1}, wide});
+    if (levels <= 15) {
+      out.push_back({"tower-selfridge/12^" + l + "*36", substitute_last(tower, selfridge), wide});
+    }
+  }
+  for (const std::vector<uint64_t>& primes :
+       std::vector<std::vector<uint64_t>>{{17}, {17, 19}, {17, 19, 29}}) {
+    std::vector<std::pair<uint64_t, uint64_t>> by_divisor = {{1, 0}};
+    for (const ResidueClass& c : worst.classes) {
+      by_divisor.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
+    }
+    std::vector<uint64_t> factors = {1};
+    std::string name = "all-divisors/" + std::to_string(worst.period);
+    for (const uint64_t p : primes) {
+      const size_t n = factors.size();
+      for (size_t i = 0; i < n; ++i) factors.push_back(factors[i] * p);
+      name.append("*").append(std::to_string(p));
+    }
+    std::vector<ResidueClass> classes;
+    for (const auto& [e, a] : by_divisor) {
+      for (const uint64_t t : factors) {
+        if (e * t > 1) classes.push_back({u128{e} * t, a});
+      }
+    }
+    std::sort(classes.begin(), classes.end(),
+              [](const ResidueClass& x, const ResidueClass& y) { return x.modulus < y.modulus; });
+    out.push_back({name, classes, wide});
+  }
+  return out;
+}
+
+// Stops the program unless the family's certificate is what the tables say it is.
+bool acceptable(const Family& f) {
+  const Certificate c = certificate_classes(f.classes.back().modulus, f.classes, f.options);
+  const char* fault = nullptr;
+  std::string read_back;
+  if (!c.produced) {
+    fault = c.reason.c_str();
+  } else if (certificate_classes(f.classes.back().modulus, f.classes, f.options).text != c.text) {
+    fault = "not the same bytes twice";
+  } else if (c.text.size() > size_t{64} * 1024) {
+    fault = "more than 64 KiB";
+  } else if (read_back = testing::plain_check_certificate(f.classes, c.text); !read_back.empty()) {
+    fault = read_back.c_str();
+  }
+  if (fault == nullptr) {
+    if (const char* dir = std::getenv("AMBERLODE_CERTIFICATE_DIR"); dir != nullptr) {
+      std::string name = f.name;
+      std::replace(name.begin(), name.end(), '/', '_');
+      std::string family =
+          to_decimal(f.classes.back().modulus) + " " + std::to_string(f.classes.size()) + "\n";
+      for (const ResidueClass& k : f.classes) {
+        family += to_decimal(k.modulus) + " " + to_decimal(k.residue) + "\n";
+      }
+      for (const auto& [suffix, text] :
+           {std::pair<const char*, const std::string*>{".txt", &family},
+            std::pair<const char*, const std::string*>{".cert", &c.text}}) {
+        FILE* out = std::fopen((std::string(dir) + "/" + name + suffix).c_str(), "wb");
+        if (out == nullptr || std::fwrite(text->data(), 1, text->size(), out) != text->size() ||
+            std::fclose(out) != 0) {
+          std::fprintf(stderr, "certificate_bench: cannot write %s%s\n", name.c_str(), suffix);
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+  std::fprintf(stderr, "certificate_bench: %s: %s\n", f.name.c_str(), fault);
+  return false;
+}
+
+}  // namespace
+}  // namespace amberlode::bench
+
+int main(int argc, char** argv) {
+  using namespace amberlode;
+  using namespace amberlode::bench;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<Family> families;
+  try {
+    std::vector<Candidate> candidates = {worst(), late_fail(), early_fail(), big_pass(), tiny()};
+    for (Candidate& c : adversarial()) candidates.push_back(std::move(c));
+    for (const Candidate& c : candidates) families.push_back({c.name, c.classes, {}});
+    for (Family& f : beyond(candidates[0])) families.push_back(std::move(f));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "certificate_bench: %s\n", e.what());
+    return 1;
+  }
+  for (const Family& f : families) {
+    if (!acceptable(f)) return 1;
+    benchmark::RegisterBenchmark(("certificate/" + f.name).c_str(), certificate, &f)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("check/" + f.name).c_str(), check, &f)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,189 @@
+// The public certificate calls: the check's verdict, then for a pass, a hole or an
+// inessential class the witnesses and the coverage proof, each verified before it is
+// written.
+#include <amberlode/certificate.h>
+#include <amberlode/check.h>
+
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "base/factor.h"
+#include "candidate/number.h"
+#include "candidate/token_stream.h"
+#include "verify/certificate/node.h"
+#include "verify/certificate/proof.h"
+#include "verify/certificate/witness.h"
+#include "verify/certificate/writer.h"
+
+namespace amberlode {
+
+namespace {
+
+void refuse(Certificate* out, Certificate::Status status, std::string reason) {
+  out->status = status;
+  out->produced = false;
+  out->text.clear();
+  out->reason = std::move(reason);
+}
+
+// Whether h lies in no class of the family.
+bool is_hole(std::span<const NodeClass> family, uint64_t h) {
+  for (const NodeClass& c : family) {
+    if (h % c.modulus == c.residue) return false;
+  }
+  return true;
+}
+
+// The certificate of a family whose check gave `out->verdict`. `classes` are admitted:
+// canonical, moduli strictly increasing and dividing the period, which (a verdict about
+// coverage being reached) is at most 2^64 - 1, so 64 bits hold every number.
+void produce(std::span<const ResidueClass> classes, const CertificateOptions& options,
+             Certificate* out) {
+  const Verdict& v = out->verdict;
+  const bool hole = v.rule == Verdict::Rule::uncovered;
+  const bool inessential = v.rule == Verdict::Rule::not_minimal;
+  if (v.kind != Verdict::Kind::pass && !hole && !inessential) {
+    refuse(out, Certificate::Status::no_certificate,
+           "a certificate states a pass, a hole or an inessential class, not this verdict");
+    return;
+  }
+  if (options.leaf_bound < 1 || options.leaf_bound > MAX_LEAF_BOUND) {
+    refuse(out, Certificate::Status::bad_leaf_bound, "the leaf bound is not between 1 and 1048576");
+    return;
+  }
+  const uint64_t budget = options.work_budget;
+  std::vector<NodeClass> family;
+  family.reserve(classes.size());
+  for (const ResidueClass& c : classes) {
+    // Exact: both are below the period, at most 2^64 - 1.
+    family.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
+  }
+  const auto period = static_cast<uint64_t>(v.period);
+  if (hole) {
+    if (!is_hole(family, static_cast<uint64_t>(v.residue))) {
+      refuse(out, Certificate::Status::internal, "the check's hole lies in a class");
+      return;
+    }
+    out->text = write_hole_certificate(family.size(), v.period, v.residue);
+    out->status = Certificate::Status::produced;
+    out->produced = true;
+    return;
+  }
+
+  // Classes 1..i-1 (every class for a pass) need a residue of their own.
+  const size_t witnessed = inessential ? static_cast<size_t>(v.class_number - 1) : family.size();
+  const std::vector<PrimePower> primes = factor_u64(period);
+  WitnessSearch found = find_witnesses(family, primes, witnessed, budget);
+  if (found.status == WitnessSearch::Status::too_costly) {
+    refuse(out, Certificate::Status::too_costly,
+           "finding the witnesses would cost more than the work budget");
+    return;
+  }
+  if (found.status == WitnessSearch::Status::missing) {
+    refuse(out, Certificate::Status::internal,
+           "a class before the check's inessential class has no residue of its own");
+    return;
+  }
+  for (size_t j = 0; j < witnessed; ++j) {
+    if (!is_witness(family, j, found.witnesses[j])) {
+      refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
+      return;
+    }
+  }
+
+  // The root: the family (without class i), in canonical form. The classes with a
+  // witness lie in no other class, and the family is sorted by strictly increasing moduli.
+  std::vector<NodeClass> root = family;
+  if (inessential) root.erase(root.begin() + static_cast<std::ptrdiff_t>(witnessed));
+  reduce_node(&root, witnessed);
+  ProofBuilder builder(primes, options.leaf_bound, budget - std::min(budget, found.work));
+  const ProofBuilder::Status proved = builder.prove(std::move(root));
+  if (proved == ProofBuilder::Status::too_costly) {
+    refuse(out, Certificate::Status::too_costly,
+           "the coverage proof would cost more than the work budget");
+    return;
+  }
+  if (proved == ProofBuilder::Status::uncovered) {
+    refuse(out, Certificate::Status::internal, "a node of the coverage proof does not cover");
+    return;
+  }
+  const std::string verdict =
+      inessential ? "INESSENTIAL " + std::to_string(v.class_number) : std::string("PASS");
+  out->text = write_proof_certificate(family.size(), v.period, verdict,
+                                      std::span<const uint64_t>(found.witnesses), builder.nodes());
+  out->nodes = builder.nodes().size();
+  for (const ProofNode& node : builder.nodes()) out->node_classes += node.classes.size();
+  out->status = Certificate::Status::produced;
+  out->produced = true;
+}
+
+CheckOptions check_options(const CertificateOptions& options) {
+  CheckOptions check;
+  check.period_limit = options.period_limit;
+  check.work_budget = options.work_budget;
+  return check;
+}
+
+// The classes of a text whose check reached a verdict about coverage: it is then the
+// cutoff, the count and the classes, every field a number, and nothing else.
+std::vector<ResidueClass> classes_of(std::string_view bytes) {
+  TokenStream tokens(bytes);
+  const auto next = [&]() -> u128 {
+    if (uint64_t plain; tokens.next_plain_number(&plain)) return plain;
+    return parse_decimal(tokens.next_token().value_or("")).value_or(0);
+  };
+  next();  // the cutoff
+  const u128 count = next();
+  std::vector<ResidueClass> classes;
+  // Exact: an admitted count is below 2^64.
+  classes.reserve(static_cast<size_t>(count));
+  for (u128 i = 0; i < count; ++i) {
+    const u128 n = next();
+    const u128 a = next();
+    classes.push_back({n, a});
+  }
+  return classes;
+}
+
+bool has_certificate(const Verdict& v) {
+  return v.kind == Verdict::Kind::pass || v.rule == Verdict::Rule::uncovered ||
+         v.rule == Verdict::Rule::not_minimal;
+}
+
+template <class Classes>
+Certificate certify(Verdict verdict, Classes classes, const CertificateOptions& options) {
+  Certificate out;
+  out.verdict = std::move(verdict);
+  try {
+    if (!has_certificate(out.verdict)) {
+      refuse(&out, Certificate::Status::no_certificate,
+             out.verdict.kind == Verdict::Kind::internal
+                 ? "no verdict was reached: " + out.verdict.reason
+                 : "a certificate states a pass, a hole or an inessential class, not this "
+                   "verdict");
+      return out;
+    }
+    const std::vector<ResidueClass> family = classes();
+    produce(family, options, &out);
+  } catch (const std::bad_alloc&) {
+    refuse(&out, Certificate::Status::out_of_memory, "out of memory");
+  }
+  return out;
+}
+
+}  // namespace
+
+Certificate certificate_text(std::string_view bytes, const CertificateOptions& options) {
+  return certify(
+      check_text(bytes, check_options(options)), [&] { return classes_of(bytes); }, options);
+}
+
+Certificate certificate_classes(u128 cutoff, std::span<const ResidueClass> classes,
+                                const CertificateOptions& options) {
+  return certify(
+      check_classes(cutoff, classes, check_options(options)),
+      [&] { return std::vector<ResidueClass>(classes.begin(), classes.end()); }, options);
+}
+
+}  // namespace amberlode

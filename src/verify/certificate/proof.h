@@ -1,0 +1,62 @@
+// The coverage proof of a family: a tree of canonical nodes, each distinct node written
+// once, children before parents, the root last. A node whose period M is at most the leaf
+// bound is direct (its residues are enumerated, and the builder marks them to make sure
+// they are all covered); any other is split on the smallest prime of M, and each nonempty
+// group of the split gets as child its projected family in canonical form. The same root
+// and leaf bound always give the same nodes in the same order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/factor.h"
+#include "verify/certificate/node.h"
+#include "verify/sweep/marking.h"
+
+namespace amberlode {
+
+struct ProofNode {
+  std::vector<NodeClass> classes;  // canonical
+  uint64_t prime = 0;              // the prime split on, 0 for a direct node
+  std::vector<uint32_t> children;  // the groups' nodes, in the split's group order
+};
+
+class ProofBuilder {
+ public:
+  enum class Status {
+    proved,
+    too_costly,  // the work budget ran out
+    uncovered,   // a direct node does not cover: the family has a hole
+  };
+
+  // `primes`: the prime powers of a period below 2^64 that every modulus divides.
+  // `leaf_bound` is at least 1.
+  ProofBuilder(std::span<const PrimePower> primes, uint64_t leaf_bound, uint64_t work_budget)
+      : primes_(primes.begin(), primes.end()), leaf_bound_(leaf_bound), budget_(work_budget) {}
+
+  // Proves that `root`, already canonical, covers Z; nodes() then ends with its node.
+  Status prove(std::vector<NodeClass> root);
+
+  const std::vector<ProofNode>& nodes() const { return nodes_; }
+  uint64_t work() const { return work_; }
+
+ private:
+  static constexpr uint32_t FAILED = UINT32_MAX;
+  uint32_t visit(std::vector<NodeClass> node);
+  uint32_t record(ProofNode node, uint64_t hash);
+  static uint64_t hash_of(std::span<const NodeClass> node);
+
+  std::vector<PrimePower> primes_;
+  uint64_t leaf_bound_;
+  uint64_t budget_;
+  uint64_t work_ = 0;
+  Status status_ = Status::proved;
+  std::vector<ProofNode> nodes_;
+  std::unordered_multimap<uint64_t, uint32_t> memo_;  // a node's hash to its number
+  StretchMarks marks_;
+};
+
+}  // namespace amberlode
