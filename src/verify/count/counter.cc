@@ -19,6 +19,8 @@ namespace {
 // A subproblem's period at or below this is counted by marking its residues: a few pages
 // of marks, cheaper there than another split.
 constexpr uint64_t LEAF_PERIOD = 4096;
+// Coverage alone is marked in bits, two kilobytes for this many residues.
+constexpr uint64_t COVERAGE_LEAF_PERIOD = 16384;
 // Each memo keeps at most this many stored numbers (class positions, histogram pairs,
 // private counts, 16 bytes at most each) and this many keys, and then stops taking more:
 // it only saves work, never changes a count. The three memos stay within about 8 MiB.
@@ -301,7 +303,7 @@ class Counter::Impl {
     }
     const uint16_t mask = mask_of(node);
     const uint64_t period = period_of_mask(mask);
-    if (period <= LEAF_PERIOD) {
+    if (period <= COVERAGE_LEAF_PERIOD) {
       if (!budget_->spend(marks_.mark_coverage(node, period))) return false;
       uint64_t holes = 0;
       marks_.for_each_hole([&](uint64_t) { ++holes; });
@@ -318,7 +320,7 @@ class Counter::Impl {
     const bool done = for_each_group(node, i, [&](const Group& g, std::span<const Item> child) {
       uint64_t u = 0;
       if (!count_uncovered(child, &u)) return false;
-      total += g.values * (rest / period_of(child)) * u;
+      if (u != 0) total += g.values * (rest / period_of(child)) * u;
       return true;
     });
     if (!done) return false;
