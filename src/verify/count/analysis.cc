@@ -87,7 +87,8 @@ class Analysis {
         counter_.smallest_holes(std::min<uint64_t>(holes_, c->uncovered_count), period_);
     if (!first) return false;
     c->first_holes.assign(first->begin(), first->end());
-    const std::optional<uint64_t> d = hole_period(first->empty() ? NONE : first->front());
+    const std::optional<uint64_t> d =
+        hole_period(c->uncovered_count, first->empty() ? NONE : first->front());
     if (!d) return false;
     c->hole_period = *d;
     c->hole_class_count = c->uncovered_count / (period_ / *d);
@@ -163,13 +164,16 @@ class Analysis {
  private:
   // The least d | L with the uncovered set invariant under +d: d starts at L and is
   // divided by each prime while every class shifted by d / p is still covered. `first`
-  // is a hole (or NONE): a shift that moves it onto a covered residue is refused at once.
-  std::optional<uint64_t> hole_period(size_t first) {
+  // is a hole (or NONE): a shift that moves it onto a covered residue is refused at once,
+  // as is one that does not divide `uncovered` residues into whole periods.
+  std::optional<uint64_t> hole_period(uint64_t uncovered, size_t first) {
     uint64_t d = period_;
     for (const PrimePower& pp : factor_u64(period_)) {
       while (d % pp.prime == 0) {
         const uint64_t t = d / pp.prime;
-        bool invariant = first == NONE || !covered(f_.weighted, (first + t) % period_);
+        // A t-periodic set holds a whole number of residues in each period t.
+        bool invariant = uncovered % (period_ / t) == 0 &&
+                         (first == NONE || !covered(f_.weighted, (first + t) % period_));
         for (size_t j = 0; invariant && j < f_.weighted.size(); ++j) {
           const WeightedClass& c = f_.weighted[j];
           if (!restriction()) return std::nullopt;
