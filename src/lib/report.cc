@@ -82,14 +82,18 @@ std::string decimal_fraction(u128 num, u128 den) {
   return to_decimal(v / SCALE) + "." + std::string(6 - frac.size(), '0') + frac;
 }
 
-// The marking analysis, behind the counting split for a period up to SAFETY_LIMIT, may
-// spend at most this much marking work (about one unit per residue marked, one or two
-// nanoseconds each): where its own estimate is larger the family is too costly.
+// The report's work bound. Reading the family and merging its copies cost about k log k;
+// then the coverage analysis spends at most the caller's work budget in the counting split
+// (a unit is about one class looked at in a node, one residue marked, one hole candidate:
+// 1 to 3 ns), and where the split gives up on a period up to SAFETY_LIMIT the marking
+// analysis runs only when its own estimate (marking_work, plus the subfamily's passes as
+// they come) stays within MARKING_WORK_LIMIT units of about a nanosecond each, with 2 bytes
+// of memory a residue. A family that fits neither is marked too costly, its verdict given.
 constexpr uint64_t MARKING_WORK_LIMIT = uint64_t{1} << 32;
 // Within SAFETY_LIMIT the counting split is given this share of the marking's estimated
 // work (and at most the caller's budget) before the marking takes over, so that a family
-// where the split does not pay costs little more than the marking alone.
-constexpr uint64_t SPLIT_SHARE_OF_MARKING = 16;
+// where the split does not pay costs at most about a quarter more than the marking alone.
+constexpr uint64_t SPLIT_SHARE_OF_MARKING = 8;
 
 CoverageWanted wanted_of(const ReportOptions& options) {
   CoverageWanted w;
