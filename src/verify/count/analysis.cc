@@ -20,6 +20,7 @@ namespace amberlode {
 namespace {
 
 constexpr size_t NONE = ~size_t{0};
+constexpr uint64_t RESTRICTION_WORK = 8;
 
 struct Distinct {
   uint64_t modulus;
@@ -140,13 +141,20 @@ class Analysis {
     std::sort(by_last.begin(), by_last.end(),
               [&](size_t a, size_t b) { return f_.distinct[a].last < f_.distinct[b].last; });
     std::vector<uint8_t> kept(m, 1);
+    // A class that holds a residue no other distinct class holds is kept from the start.
+    std::vector<WeightedClass> once(f_.weighted);
+    for (WeightedClass& c : once) c.weight = 1;
+    Counter sole_count(once, period_, budget_);
+    const std::optional<std::vector<uint64_t>> sole = sole_count.private_counts();
+    if (!sole) return false;
     std::vector<WeightedClass> alive;
     for (const size_t j : by_last) {
+      if ((*sole)[j] != 0) continue;
       alive.clear();
       for (size_t e = 0; e < m; ++e) {
         if (kept[e] && e != j) alive.push_back({f_.distinct[e].modulus, f_.distinct[e].residue, 1});
       }
-      if (!budget_->spend(m)) return false;
+      if (!restriction()) return false;
       const Distinct& d = f_.distinct[j];
       const std::vector<WeightedClass> within = restrict_to_class(alive, d.modulus, d.residue);
       Counter count(within, period_ / d.modulus, budget_);
@@ -257,8 +265,9 @@ class Analysis {
     return true;
   }
 
-  // Spends the work of one restriction of the family.
-  bool restriction() { return budget_->spend(f_.weighted.size() + 1); }
+  // Spends the work of one restriction of the family and of the counter made for it: a
+  // few divisions a class, counted as RESTRICTION_WORK units.
+  bool restriction() { return budget_->spend(RESTRICTION_WORK * (f_.weighted.size() + 16)); }
 
   std::span<const ResidueClass> classes_;
   uint64_t period_;
