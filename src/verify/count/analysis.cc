@@ -208,22 +208,26 @@ class Analysis {
     const std::vector<WeightedClass> within =
         restrict_to_class(f_.weighted, c.modulus, c.residue, j);
     Counter count(within, span, budget_);
-    const std::optional<std::vector<uint64_t>> least = count.smallest_holes(1, span);
+    const std::optional<std::vector<uint64_t>> least = count.smallest_holes(2, span);
     if (!least || least->empty()) return false;
     const uint64_t s = least->front();
     // The holes of `within` all lie in s (mod g) exactly when those in s (mod g) are as
-    // many as all of them; g grows one prime at a time.
-    uint64_t spread = 1;
-    for (const PrimePower& pp : factor_u64(span)) {
-      for (unsigned e = 0; e < pp.exponent; ++e) {
-        const uint64_t g = spread * pp.prime;
-        if (!budget_->spend(within.size() + 1)) return false;
-        const std::vector<WeightedClass> inner = restrict_to_class(within, g, s % g);
-        Counter in_class(inner, span / g, budget_);
-        const std::optional<uint64_t> holes = in_class.uncovered();
-        if (!holes) return false;
-        if (*holes != own) break;
-        spread = g;
+    // many as all of them; g divides the step between the two smallest, and grows one
+    // prime at a time. A single hole lies alone in its class modulo the whole span.
+    uint64_t spread = span;
+    if (own > 1) {
+      spread = 1;
+      for (const PrimePower& pp : factor_u64(std::gcd(span, (*least)[1] - s))) {
+        for (unsigned e = 0; e < pp.exponent; ++e) {
+          const uint64_t g = spread * pp.prime;
+          if (!budget_->spend(RESTRICTION_WORK * (within.size() + 16))) return false;
+          const std::vector<WeightedClass> inner = restrict_to_class(within, g, s % g);
+          Counter in_class(inner, span / g, budget_);
+          const std::optional<uint64_t> holes = in_class.uncovered();
+          if (!holes) return false;
+          if (*holes != own) break;
+          spread = g;
+        }
       }
     }
     out->private_count = own;
@@ -249,9 +253,14 @@ class Analysis {
     container.assign(m, NONE);
     for (size_t j = 0; j < m; ++j) {
       const Distinct& d = f_.distinct[j];
+      // In 32 bits where the moduli fit them: the division is several times cheaper.
+      const bool narrow = d.modulus <= UINT32_MAX;
       for (const uint64_t n : moduli) {
         if (n > d.modulus) break;
-        if (d.modulus % n != 0) continue;
+        if (narrow ? static_cast<uint32_t>(d.modulus) % static_cast<uint32_t>(n) != 0
+                   : d.modulus % n != 0) {
+          continue;
+        }
         const auto it =
             std::lower_bound(f_.distinct.begin(), f_.distinct.end(), std::pair{n, d.residue % n},
                              [](const Distinct& x, const std::pair<uint64_t, uint64_t>& k) {

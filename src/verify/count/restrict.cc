@@ -11,10 +11,12 @@ std::vector<WeightedClass> restrict_to_class(std::span<const WeightedClass> fami
                                              uint64_t a, size_t skip) {
   std::vector<WeightedClass> out;
   out.reserve(family.size());
-  // Classes of one modulus often come together: its gcd and inverse are kept.
+  // Classes of one modulus often come together: its gcd is kept, and its inverse once a
+  // class of it meets a (mod n).
   uint64_t modulus = 0;
   uint64_t g = 1;
   uint64_t inverse = 0;
+  bool has_inverse = false;
   for (size_t j = 0; j < family.size(); ++j) {
     if (j == skip) continue;
     const WeightedClass& c = family[j];
@@ -22,14 +24,20 @@ std::vector<WeightedClass> restrict_to_class(std::span<const WeightedClass> fami
     if (c.modulus != modulus) {
       modulus = c.modulus;
       g = std::gcd(modulus, n);
-      const uint64_t m = modulus / g;
-      inverse = m == 1 ? 0 : inverse_mod(n / g % m, m);
+      has_inverse = false;
     }
     const uint64_t delta = (c.residue + c.modulus - a % c.modulus) % c.modulus;  // b - a mod m
     if (delta % g != 0) continue;
     const uint64_t m = c.modulus / g;
-    const uint64_t s = m == 1 ? 0 : mul_mod(delta / g % m, inverse, m);
-    out.push_back({m, s, c.weight});
+    if (m == 1) {
+      out.push_back({1, 0, c.weight});
+      continue;
+    }
+    if (!has_inverse) {
+      inverse = inverse_mod(n / g % m, m);
+      has_inverse = true;
+    }
+    out.push_back({m, mul_mod(delta / g % m, inverse, m), c.weight});
   }
   return out;
 }
