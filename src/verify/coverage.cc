@@ -423,6 +423,15 @@ uint64_t marking_work(std::span<const ResidueClass> classes, u128 period) {
   uint64_t work = 2 * static_cast<uint64_t>(period);
   for (const auto& [n, a] : sorted) work += static_cast<uint64_t>(period / n);
   if (sorted.size() < classes.size()) work *= 2;  // the weighted count's pass
+  // A residue held SATURATED times or more is recounted over every distinct modulus, a
+  // search among the distinct classes each: at most every residue, when k allows it.
+  if (classes.size() >= SATURATED) {
+    size_t moduli = 0;
+    for (size_t i = 0; i < sorted.size(); ++i)
+      moduli += i == 0 || sorted[i].first != sorted[i - 1].first;
+    // Exact: the distinct moduli divide the period, so there are at most 768 of them.
+    work += static_cast<uint64_t>(period) * moduli * 16;
+  }
   return work;
 }
 

@@ -123,6 +123,40 @@ TEST(CountCoverage, CopiesAreWeighted) {
   expect_agrees(classes, 10);
 }
 
+// Every hole asked for (SIZE_MAX): exactly the holes there are, smallest first.
+TEST(CountCoverage, ListsEveryHoleWhenAskedForAll) {
+  const std::vector<ResidueClass> classes = {{2, 0}, {3, 0}, {5, 0}};
+  CountBudget budget{uint64_t{1} << 30};
+  const std::optional<Coverage> c = count_coverage(classes, 30, SIZE_MAX, {}, &budget);
+  ASSERT_TRUE(c.has_value());
+  EXPECT_EQ(c->first_holes, (std::vector<u128>{1, 7, 11, 13, 17, 19, 23, 29}));
+  EXPECT_EQ(c->hole_period, 30u);
+  EXPECT_EQ(c->hole_classes, c->first_holes);
+  expect_agrees(classes, SIZE_MAX);
+}
+
+// Many copies of every divisor of 99459360 as a modulus, all with residue 0: the split
+// counts them within the default budget (the marking would recount every residue held
+// more than 65535 times, and ran for minutes). The uncovered residues are those prime to
+// the period: phi(99459360) of them.
+TEST(CountCoverage, CopiesOfEveryDivisorAreCountedWithinTheBudget) {
+  constexpr uint64_t PERIOD = 99459360;
+  std::vector<uint64_t> divisors;
+  for (uint64_t d = 2; d <= PERIOD; ++d) {
+    if (PERIOD % d == 0) divisors.push_back(d);
+  }
+  std::vector<ResidueClass> classes;
+  for (size_t i = 0; i < 100000; ++i) classes.push_back({divisors[i % divisors.size()], 0});
+  CountBudget budget{uint64_t{1} << 28};
+  const std::optional<Coverage> c = count_coverage(classes, PERIOD, 10, {}, &budget);
+  ASSERT_TRUE(c.has_value());
+  EXPECT_EQ(c->uncovered_count, 18247680u);
+  EXPECT_EQ(c->first_holes.front(), 1u);
+  EXPECT_EQ(c->multiplicity.back(), 1u);  // residue 0, in every class
+  EXPECT_EQ(c->multiplicity.size(), classes.size() + 1);
+  EXPECT_TRUE(c->irredundant.empty());
+}
+
 TEST(CountCoverage, GivesUpPastItsBudget) {
   std::vector<ResidueClass> classes;
   for (const uint32_t d : divisors_of(83160)) {
