@@ -68,7 +68,7 @@ void add_towers(std::vector<Family>* out) {
 
 // WORST lifted to L * s for s a product of new primes: every divisor above 1 of L * s as a
 // modulus, e * t (e | L, t | s) with WORST's residue for e (0 for e = 1).
-Family lifted(const Candidate& worst, std::vector<uint64_t> primes) {
+Family lifted(const Candidate& worst, const std::vector<uint64_t>& primes) {
   std::vector<std::pair<uint64_t, uint64_t>> by_divisor = {{1, 0}};
   for (const ResidueClass& c : worst.classes) {
     by_divisor.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
