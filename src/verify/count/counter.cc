@@ -377,20 +377,28 @@ class Counter::Impl {
   }
 
   bool leaf_histogram(std::span<const Item> node, uint64_t period, Histogram* out) {
+    uint64_t total = 0;
+    for (const Item& c : node) total += weight(c);
+    if (total < 65536) return leaf_histogram_narrow(node, period, total, out);
     uint64_t work = period;
     multiplicity_.assign(period, 0);
+    tally_.assign(period + 1, 0);
+    // Through plain pointers: stores into one vector's elements would otherwise make the
+    // compiler reload the other's bounds at every residue.
+    uint64_t* const mult = multiplicity_.data();
+    uint64_t* const tally = tally_.data();
     for (const Item& c : node) {
       const uint64_t w = weight(c);
-      for (uint64_t r = c.residue; r < period; r += c.modulus) multiplicity_[r] += w;
+      for (uint64_t r = c.residue; r < period; r += c.modulus) mult[r] += w;
       work += period / c.modulus;
     }
     if (!budget_->spend(work)) return false;
     out->clear();
     // Multiplicities up to the period are tallied in place, larger ones (copies) sorted.
-    tally_.assign(period + 1, 0);
-    for (const uint64_t m : multiplicity_) {
+    for (uint64_t r = 0; r < period; ++r) {
+      const uint64_t m = mult[r];
       if (m <= period) {
-        ++tally_[m];
+        ++tally[m];
       } else {
         out->emplace_back(m, 1);
       }
@@ -398,9 +406,32 @@ class Counter::Impl {
     merge_sorted(out);
     Histogram small;
     for (uint64_t m = 0; m <= period; ++m) {
-      if (tally_[m] != 0) small.emplace_back(m, tally_[m]);
+      if (tally[m] != 0) small.emplace_back(m, tally[m]);
     }
     out->insert(out->begin(), small.begin(), small.end());
+    return true;
+  }
+
+  // The same where no residue can be held 65536 times: marks of 16 bits, a quarter of the
+  // memory traffic, and every multiplicity tallied in place.
+  bool leaf_histogram_narrow(std::span<const Item> node, uint64_t period, uint64_t total,
+                             Histogram* out) {
+    uint64_t work = period + total;
+    narrow_.assign(period, 0);
+    uint16_t* const mult = narrow_.data();
+    for (const Item& c : node) {
+      const auto w = static_cast<uint16_t>(weight(c));  // exact: the weights sum below 2^16
+      for (uint64_t r = c.residue; r < period; r += c.modulus) mult[r] = uint16_t(mult[r] + w);
+      work += period / c.modulus;
+    }
+    if (!budget_->spend(work)) return false;
+    tally_.assign(total + 1, 0);
+    uint64_t* const tally = tally_.data();
+    for (uint64_t r = 0; r < period; ++r) ++tally[mult[r]];
+    out->clear();
+    for (uint64_t m = 0; m <= total; ++m) {
+      if (tally[m] != 0) out->emplace_back(m, tally[m]);
+    }
     return true;
   }
 
@@ -570,6 +601,7 @@ class Counter::Impl {
   std::vector<uint64_t> multiplicity_;  // a leaf's, reused
   std::vector<uint32_t> owner_;
   std::vector<uint64_t> tally_;
+  std::vector<uint16_t> narrow_;
   size_t want_ = 0;
   uint64_t below_ = 0;
   std::priority_queue<uint64_t> found_;  // the smallest holes so far, the largest on top
