@@ -94,6 +94,9 @@ constexpr uint64_t MARKING_WORK_LIMIT = uint64_t{1} << 32;
 // work (and at most the caller's budget) before the marking takes over, so that a family
 // where the split does not pay costs at most about a quarter more than the marking alone.
 constexpr uint64_t SPLIT_SHARE_OF_MARKING = 8;
+// Up to this period the marking analysis comes first: its passes stay in cache and cost
+// less than the split's per-class counts (bench/README.md).
+constexpr u128 MARKING_FIRST_PERIOD = u128{1} << 20;
 
 CoverageWanted wanted_of(const ReportOptions& options) {
   CoverageWanted w;
@@ -117,15 +120,19 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
     return count_coverage(classes, l, options.holes, wanted, &budget);
   }
   const uint64_t marking = marking_work(classes, period);
+  const auto marked = [&]() -> std::optional<Coverage> {
+    wanted.work_limit = MARKING_WORK_LIMIT - marking;
+    Coverage c = analyse_coverage(classes, period, options.holes, wanted);
+    if (!c.complete) return std::nullopt;
+    return c;
+  };
+  if (period <= MARKING_FIRST_PERIOD && marking <= MARKING_WORK_LIMIT) return marked();
   CountBudget budget{marking <= MARKING_WORK_LIMIT
                          ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
                          : options.work_budget};
   std::optional<Coverage> counted = count_coverage(classes, l, options.holes, wanted, &budget);
   if (counted || marking > MARKING_WORK_LIMIT) return counted;
-  wanted.work_limit = MARKING_WORK_LIMIT - marking;
-  Coverage marked = analyse_coverage(classes, period, options.holes, wanted);
-  if (!marked.complete) return std::nullopt;
-  return marked;
+  return marked();
 }
 
 // Fills the analysis of `report` from the classes; leaves it unanalysed when a class has
