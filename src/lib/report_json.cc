@@ -100,7 +100,7 @@ class Json {
 
 }  // namespace
 
-std::string report_json(const Report& r) {
+std::string report_json(const Report& r, int status) {
   Json j;
   const auto numbers = [&j](uint64_t v) { j.number(v); };
   const auto bigs = [&j](u128 v) { j.big(v); };
@@ -110,7 +110,7 @@ std::string report_json(const Report& r) {
     j.key("line");
     j.string(r.line);
     j.key("status");
-    j.number(static_cast<uint64_t>(r.status));
+    j.number(static_cast<uint64_t>(status));
     j.key("verdict");
     j.object(false, [&] {
       const Verdict& v = r.verdict;
