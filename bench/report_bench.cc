@@ -1,10 +1,17 @@
-// The report on the heavy families: the coverage analysis alone (one marking pass, the
-// per-class figures and, for a cover, the irredundant subfamily) and the whole library
-// call, which also runs the command's check for the verdict.
+// The report beside the check on the heavy families, the families of period up to 10^5,
+// a local-search step and families beyond the command's limit: the check's own time, the
+// marking analysis (up to 10^8), the counting split's analysis, and the whole library call
+// with every figure, without the subfamily, and with the coverage figures alone.
 #include <amberlode/amberlode.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
 #include "candidates.h"
+#include "verify/count/analysis.h"
+#include "verify/count/counter.h"
 #include "verify/coverage.h"
 
 namespace amberlode::bench {
@@ -12,36 +19,181 @@ namespace {
 
 // 83160 = 2^3 3^3 5 7 11, a period below 10^5 with 128 divisors.
 constexpr uint32_t SMALL_PERIOD = 83160;
+constexpr uint64_t BUDGET = uint64_t{1} << 28;  // the default work budget
 
-const Candidate& candidate(int which) {
-  static const Candidate all[] = {
-      worst(),
-      late_fail(),
-      big_pass(),
-      all_divisor_cover("SMALL", SMALL_PERIOD),
-      all_divisor_cover("SMALL-LATE-FAIL", SMALL_PERIOD, SMALL_PERIOD - 1),
-  };
-  return all[which];
+struct Family {
+  std::string name;
+  std::vector<ResidueClass> classes;
+  u128 period;
+};
+
+Family of(const Candidate& c) { return {c.name, c.classes, c.period}; }
+
+// The 90 divisors of 720720 from 5 up with random residues: one step of a local search.
+Family local_step() {
+  std::mt19937_64 rng(720720);
+  Family f{"LOCAL-STEP", {}, 720720};
+  for (uint32_t d = 5; d <= 720720; ++d) {
+    if (720720 % d == 0) f.classes.push_back({d, rng() % d});
+  }
+  return f;
 }
 
-void BM_Coverage(benchmark::State& state) {
-  const Candidate& c = candidate(static_cast<int>(state.range(0)));
-  state.SetLabel(c.name + ", k = " + std::to_string(c.classes.size()) +
-                 ", L = " + std::to_string(c.period));
-  for (auto _ : state) benchmark::DoNotOptimize(analyse_coverage(c.classes, c.period, 10));
+std::vector<ResidueClass> substitute_last(std::vector<ResidueClass> family,
+                                          const std::vector<ResidueClass>& cover) {
+  const ResidueClass last = family.back();
+  family.pop_back();
+  for (const ResidueClass& c : cover) {
+    family.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
+  }
+  return family;
 }
 
-void BM_ReportClasses(benchmark::State& state) {
-  const Candidate& c = candidate(static_cast<int>(state.range(0)));
-  state.SetLabel(c.name);
-  const u128 cutoff = c.classes.back().modulus;
-  for (auto _ : state) benchmark::DoNotOptimize(report_classes(cutoff, c.classes));
+// Towers of Erdős's cover (its last class replaced by the cover scaled into it, again and
+// again: minimal covers of period 12^levels) and each without its last class.
+void add_towers(std::vector<Family>* out) {
+  const std::vector<ResidueClass> erdos = {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}};
+  std::vector<ResidueClass> tower = erdos;
+  u128 period = 12;
+  for (int levels = 2; levels <= 17; ++levels) {
+    tower = substitute_last(tower, erdos);
+    period *= 12;
+    if (levels != 8 && levels != 12 && levels != 17) continue;
+    out->push_back({"tower/12^" + std::to_string(levels), tower, period});
+    std::vector<ResidueClass> holed = tower;
+    holed.pop_back();
+    out->push_back({"tower-hole/12^" + std::to_string(levels), holed, period});
+  }
 }
 
-BENCHMARK(BM_Coverage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportClasses)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+// WORST lifted to L * s for s a product of new primes: every divisor above 1 of L * s as a
+// modulus, e * t (e | L, t | s) with WORST's residue for e (0 for e = 1).
+Family lifted(const Candidate& worst, const std::vector<uint64_t>& primes) {
+  std::vector<std::pair<uint64_t, uint64_t>> by_divisor = {{1, 0}};
+  for (const ResidueClass& c : worst.classes) {
+    by_divisor.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
+  }
+  std::vector<uint64_t> factors = {1};
+  u128 period = worst.period;
+  std::string name = "all-divisors/" + std::to_string(worst.period);
+  for (const uint64_t p : primes) {
+    const size_t n = factors.size();
+    for (size_t i = 0; i < n; ++i) factors.push_back(factors[i] * p);
+    period *= p;
+    name.append("*").append(std::to_string(p));
+  }
+  std::vector<ResidueClass> classes;
+  for (const auto& [e, a] : by_divisor) {
+    for (const uint64_t t : factors) {
+      if (e * t > 1) classes.push_back({u128{e} * t, a});
+    }
+  }
+  std::sort(classes.begin(), classes.end(),
+            [](const ResidueClass& x, const ResidueClass& y) { return x.modulus < y.modulus; });
+  return {name, classes, period};
+}
+
+ReportOptions options_for(Figures figures) {
+  ReportOptions o;
+  o.period_limit = UINT64_MAX;
+  o.figures = figures;
+  return o;
+}
+
+u128 cutoff_of(const Family& f) {
+  u128 x = 0;
+  for (const ResidueClass& c : f.classes) x = std::max(x, c.modulus);
+  return x;
+}
+
+void check(benchmark::State& state, const Family* f) {
+  const CheckOptions o{UINT64_MAX, BUDGET};
+  const u128 x = cutoff_of(*f);
+  for (auto _ : state) benchmark::DoNotOptimize(check_classes(x, f->classes, o));
+}
+
+void marking(benchmark::State& state, const Family* f) {
+  for (auto _ : state) benchmark::DoNotOptimize(analyse_coverage(f->classes, f->period, 10));
+}
+
+void split(benchmark::State& state, const Family* f) {
+  bool answered = false;
+  for (auto _ : state) {
+    CountBudget budget{BUDGET};
+    const std::optional<Coverage> c =
+        count_coverage(f->classes, static_cast<uint64_t>(f->period), 10, {}, &budget);
+    answered = c.has_value();
+    benchmark::DoNotOptimize(c);
+    state.counters["work"] = static_cast<double>(budget.spent);
+  }
+  state.counters["answered"] = answered;
+}
+
+// The uncovered count alone, as a local search asks for it at every step.
+void uncovered(benchmark::State& state, const Family* f) {
+  std::vector<WeightedClass> weighted;
+  for (const ResidueClass& c : f->classes) {
+    weighted.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue), 1});
+  }
+  for (auto _ : state) {
+    CountBudget budget{BUDGET};
+    Counter counter(weighted, static_cast<uint64_t>(f->period), &budget);
+    benchmark::DoNotOptimize(counter.uncovered());
+  }
+}
+
+void report(benchmark::State& state, const Family* f, Figures figures) {
+  const ReportOptions o = options_for(figures);
+  const u128 x = cutoff_of(*f);
+  bool analysed = false;
+  for (auto _ : state) {
+    const Report r = report_classes(x, f->classes, o);
+    analysed = r.analysed;
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["analysed"] = analysed;
+}
 
 }  // namespace
 }  // namespace amberlode::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace amberlode;
+  using namespace amberlode::bench;
+  benchmark::Initialize(&argc, argv);
+  const Candidate worst_family = worst();
+  std::vector<Family> families = {
+      of(worst_family),
+      of(late_fail()),
+      of(early_fail()),
+      of(big_pass()),
+      of(all_divisor_cover("SMALL", SMALL_PERIOD)),
+      of(all_divisor_cover("SMALL-LATE-FAIL", SMALL_PERIOD, SMALL_PERIOD - 1)),
+      of(tiny()),
+      local_step(),
+  };
+  for (const Candidate& c : adversarial()) families.push_back(of(c));
+  add_towers(&families);
+  for (const std::vector<uint64_t>& primes :
+       std::vector<std::vector<uint64_t>>{{17}, {17, 19}, {17, 19, 29}}) {
+    families.push_back(lifted(worst_family, primes));
+  }
+  const Figures no_subfamily = Figures::coverage | Figures::classes | Figures::picture;
+  for (const Family& f : families) {
+    const char* n = f.name.c_str();
+    const auto reg = [&](const std::string& what, auto fn) {
+      benchmark::RegisterBenchmark((what + "/" + n).c_str(), fn)->Unit(benchmark::kMicrosecond);
+    };
+    reg("check", [&f](benchmark::State& s) { check(s, &f); });
+    if (f.period <= 100000000) reg("marking", [&f](benchmark::State& s) { marking(s, &f); });
+    reg("split", [&f](benchmark::State& s) { split(s, &f); });
+    reg("uncovered", [&f](benchmark::State& s) { uncovered(s, &f); });
+    reg("report", [&f](benchmark::State& s) { report(s, &f, Figures::all); });
+    reg("report-no-subfamily",
+        [&f, no_subfamily](benchmark::State& s) { report(s, &f, no_subfamily); });
+    reg("report-coverage", [&f](benchmark::State& s) { report(s, &f, Figures::coverage); });
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -19,6 +19,7 @@ namespace amberlode {
 namespace {
 
 constexpr uint16_t SATURATED = 0xFFFF;
+constexpr uint32_t NO_HOLE = ~uint32_t{0};  // no residue is that large
 constexpr size_t NONE = ~size_t{0};
 // Residues worked at a time, about: 128 KiB of marks, which stay in a core's cache.
 constexpr uint32_t BLOCK_TARGET = uint32_t{1} << 16;
@@ -172,8 +173,15 @@ uint32_t least_hole_period(const std::vector<uint16_t>& marks, uint32_t period, 
 // do not exist. Each pass supposes that every pending class is dropped and finds the first
 // pending class that is kept all the same; up to it, the supposition was exact. So there
 // is one pass, in blocks like the marking, for each pending class that is kept, plus one.
-std::vector<uint64_t> irredundant(const Family& f, const Blocks& blocks, uint32_t period,
-                                  const std::vector<uint8_t>& sole) {
+//
+// Each pass costs about the marking pass; once `work_limit` would be passed the result is
+// left incomplete and false returned.
+bool irredundant(const Family& f, const Blocks& blocks, uint32_t period,
+                 const std::vector<uint8_t>& sole, uint64_t work_limit,
+                 std::vector<uint64_t>* numbers) {
+  uint64_t pass_work = period;
+  for (const Distinct& d : f.distinct) pass_work += period / d.modulus;
+  uint64_t spent = 0;
   const size_t m = f.distinct.size();
   std::vector<size_t> rank(m);  // order of decision: by last copy
   {
@@ -198,6 +206,8 @@ std::vector<uint64_t> irredundant(const Family& f, const Blocks& blocks, uint32_
     bool pending = false;
     for (size_t j = 0; j < m && !pending; ++j) pending = !kept[j] && rank[j] >= decided;
     if (!pending) break;
+    if (work_limit - spent < pass_work) return false;
+    spent += pass_work;
     std::fill(base_last.begin(), base_last.end(), m);
     std::fill(base_kept.begin(), base_kept.end(), uint16_t{0});
     for (size_t j = 0; j < m; ++j) {
@@ -240,42 +250,46 @@ std::vector<uint64_t> irredundant(const Family& f, const Blocks& blocks, uint32_
     }
     decided = first + 1;
   }
-  std::vector<uint64_t> numbers;
   for (size_t j = 0; j < m; ++j) {
-    if (kept[j]) numbers.push_back(f.distinct[j].last + 1);
+    if (kept[j]) numbers->push_back(f.distinct[j].last + 1);
   }
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
+  std::sort(numbers->begin(), numbers->end());
+  return true;
 }
 
-}  // namespace
+// What each distinct class covers alone. A class with copies covers nothing alone.
+struct Alone {
+  uint64_t count = 0;
+  uint32_t witness = 0;
+  uint32_t spread = 0;  // gcd(period / n, the steps between its private residues)
+};
 
-Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, size_t holes) {
-  // Exact: period <= SAFETY_LIMIT < 2^32.
-  const auto p32 = static_cast<uint32_t>(period);
-  const Family f = merge_copies(classes);
-  Coverage c;
-  std::vector<uint16_t> marks(p32, 0);
+// The marking pass: the marks of every residue, the multiplicity histogram of distinct
+// marks (when no class repeats), what each distinct class alone covers, whether it holds a
+// residue no other distinct class holds (`sole`), and the holes met on the way.
+struct Marked {
+  std::vector<uint16_t> marks;
+  std::vector<uint64_t> hist;
+  std::vector<Alone> alone;
+  std::vector<uint8_t> sole;
+  std::vector<u128> first_holes;
+  uint32_t first_hole = NO_HOLE;
+  uint32_t last_hole = NO_HOLE;
+};
 
-  const bool repeats = f.distinct.size() < classes.size();
+// `zeros` are the marks, all zero; `hist` holds the multiplicities already counted when classes
+// repeat.
+Marked mark_period(const Family& f, const Blocks& blocks, uint32_t period, bool repeats,
+                   size_t holes, std::vector<uint16_t> zeros, std::vector<uint64_t> hist) {
+  Marked k;
+  k.marks = std::move(zeros);
+  k.hist = std::move(hist);
+  k.alone.resize(f.distinct.size());
+  k.sole.assign(f.distinct.size(), 0);
   // Multiplicities up to the number of distinct moduli come from the distinct marks.
-  std::vector<uint64_t> hist(f.moduli.size() + 1, 0);
-  if (repeats) {
-    // Room for every multiplicity below the saturation point that can occur (at most k).
-    hist.assign(std::min<size_t>(classes.size(), SATURATED - 1) + 1, 0);
-    count_weighted(f, p32, marks, hist);
-    std::fill(marks.begin(), marks.end(), uint16_t{0});
-  }
-  // What each distinct class covers alone. A class with copies covers nothing alone.
-  struct Alone {
-    uint64_t count = 0;
-    uint32_t witness = 0;
-    uint32_t spread = 0;  // gcd(period / n, the steps between its private residues)
-  };
-  std::vector<Alone> alone(f.distinct.size());
+  if (!repeats) k.hist.assign(f.moduli.size() + 1, 0);
   // The marks of the small classes over one base, with the one small class that holds
   // each residue held by exactly one.
-  const Blocks blocks(f, p32);
   const uint32_t base = blocks.base;
   std::vector<uint16_t> base_marks(base, 0);
   std::vector<uint32_t> base_owner(base, 0);
@@ -287,13 +301,11 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
       base_owner[r] = static_cast<uint32_t>(j);  // exact: j < 2^32 distinct small classes
     }
   }
-  // Whether a distinct class holds a residue that no other distinct class holds.
-  std::vector<uint8_t> sole(f.distinct.size(), 0);
   const auto alone_at = [&](size_t j, uint32_t r) {
-    sole[j] = 1;
+    k.sole[j] = 1;
     const Distinct& d = f.distinct[j];
     if (d.weight != 1) return;
-    Alone& a = alone[j];
+    Alone& a = k.alone[j];
     if (a.count == 0) {
       a.witness = r;
     } else if (a.spread != 1) {
@@ -302,17 +314,15 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
     }
     ++a.count;
   };
-  constexpr uint32_t NO_HOLE = ~uint32_t{0};  // no residue is that large
-  uint32_t first_hole = NO_HOLE;
-  uint32_t last_hole = NO_HOLE;
   std::vector<uint32_t> cursor(f.distinct.size());
   for (size_t j = 0; j < f.distinct.size(); ++j) {
     cursor[j] = f.distinct[j].residue;
-    alone[j].spread = p32 / f.distinct[j].modulus;
+    k.alone[j].spread = period / f.distinct[j].modulus;
   }
-  for (uint32_t lo = 0; lo < p32; lo += blocks.size) {
+  std::vector<uint16_t>& marks = k.marks;
+  for (uint32_t lo = 0; lo < period; lo += blocks.size) {
     // Exact: lo + size <= SAFETY_LIMIT + BLOCK_TARGET < 2^32.
-    const uint32_t len = std::min(p32 - lo, blocks.size);
+    const uint32_t len = std::min(period - lo, blocks.size);
     const uint32_t hi = lo + len;
     for (uint32_t i = 0; i < len; i += base) {
       std::copy(base_marks.begin(), base_marks.end(), marks.begin() + lo + i);
@@ -327,12 +337,12 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
     // which finds them itself below.
     for (uint32_t r = lo, i = 0; r < hi; ++r) {
       const uint16_t mark = marks[r];
-      if (!repeats) ++hist[mark];
+      if (!repeats) ++k.hist[mark];
       if (mark == 1 && base_marks[i] == 1) alone_at(base_owner[i], r);
       if (mark == 0) {
-        if (last_hole == NO_HOLE) first_hole = r;
-        last_hole = r;
-        if (c.first_holes.size() < holes) c.first_holes.push_back(r);
+        if (k.last_hole == NO_HOLE) k.first_hole = r;
+        k.last_hole = r;
+        if (k.first_holes.size() < holes) k.first_holes.push_back(r);
       }
       if (++i == base) i = 0;
     }
@@ -346,21 +356,22 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
       cursor[j] = r;
     }
   }
-  while (hist.size() > 1 && hist.back() == 0) hist.pop_back();
-  c.multiplicity = std::move(hist);
+  return k;
+}
 
-  c.uncovered_count = c.multiplicity[0];
-  if (c.uncovered_count > 0) {
-    const uint32_t d = least_hole_period(marks, p32, first_hole, last_hole);
-    c.hole_period = d;
-    c.hole_class_count = c.uncovered_count / (p32 / d);
-    for (uint32_t r = 0; r < d && c.hole_classes.size() < holes; ++r) {
-      if (marks[r] == 0) c.hole_classes.push_back(r);
-    }
+// The hole period and the hole classes from the marks of a family with holes.
+void hole_figures(const Marked& k, uint32_t period, size_t holes, Coverage* c) {
+  const uint32_t d = least_hole_period(k.marks, period, k.first_hole, k.last_hole);
+  c->hole_period = d;
+  c->hole_class_count = c->uncovered_count / (period / d);
+  for (uint32_t r = 0; r < d && c->hole_classes.size() < holes; ++r) {
+    if (k.marks[r] == 0) c->hole_classes.push_back(r);
   }
+}
 
-  // The first other distinct class that contains each distinct class: a (mod n) lies in
-  // b (mod m) exactly when m divides n and a mod m = b.
+// The first other distinct class that contains each distinct class: a (mod n) lies in
+// b (mod m) exactly when m divides n and a mod m = b.
+std::vector<size_t> containers(const Family& f) {
   std::vector<size_t> container(f.distinct.size(), NONE);
   for (size_t j = 0; j < f.distinct.size(); ++j) {
     const Distinct& d = f.distinct[j];
@@ -371,12 +382,18 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
       if (e != NONE && e != j) container[j] = std::min(container[j], f.distinct[e].first);
     }
   }
+  return container;
+}
 
-  c.classes.resize(classes.size());
-  for (size_t i = 0; i < classes.size(); ++i) {
+// Per class of the family: its container, what it alone covers, its witness and shrink.
+std::vector<ClassCoverage> class_figures(const Family& f, const std::vector<Alone>& alone,
+                                         size_t count) {
+  const std::vector<size_t> container = containers(f);
+  std::vector<ClassCoverage> classes(count);
+  for (size_t i = 0; i < count; ++i) {
     const size_t j = f.of_class[i];
     const Distinct& d = f.distinct[j];
-    ClassCoverage& r = c.classes[i];
+    ClassCoverage& r = classes[i];
     // Another copy of the same class contains it too: the first copy but this one.
     const size_t copy = i == d.first ? d.second : d.first;
     const size_t in = std::min(container[j], copy);
@@ -389,8 +406,62 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
     r.shrink_modulus = u128{d.modulus} * alone[j].spread;
     r.shrinkable = alone[j].spread > 1;
   }
+  return classes;
+}
 
-  if (c.uncovered_count == 0) c.irredundant = irredundant(f, blocks, p32, sole);
+}  // namespace
+
+uint64_t marking_work(std::span<const ResidueClass> classes, u128 period) {
+  // Exact: period <= SAFETY_LIMIT, and the sum of period / n over distinct classes is at
+  // most period times the number of distinct moduli, within 2^64 for any family that fits
+  // in memory. Copies are counted once each: a repeated class is marked once.
+  std::vector<std::pair<u128, u128>> sorted;
+  sorted.reserve(classes.size());
+  for (const ResidueClass& c : classes) sorted.emplace_back(c.modulus, c.residue);
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  uint64_t work = 2 * static_cast<uint64_t>(period);
+  for (const auto& [n, a] : sorted) work += static_cast<uint64_t>(period / n);
+  if (sorted.size() < classes.size()) work *= 2;  // the weighted count's pass
+  // A residue held SATURATED times or more is recounted over every distinct modulus, a
+  // search among the distinct classes each: at most every residue, when k allows it.
+  if (classes.size() >= SATURATED) {
+    size_t moduli = 0;
+    for (size_t i = 0; i < sorted.size(); ++i)
+      moduli += i == 0 || sorted[i].first != sorted[i - 1].first;
+    // Exact: the distinct moduli divide the period, so there are at most 768 of them.
+    work += static_cast<uint64_t>(period) * moduli * 16;
+  }
+  return work;
+}
+
+Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, size_t holes,
+                          const CoverageWanted& wanted) {
+  // Exact: period <= SAFETY_LIMIT < 2^32.
+  const auto p32 = static_cast<uint32_t>(period);
+  const Family f = merge_copies(classes);
+  const bool repeats = f.distinct.size() < classes.size();
+  std::vector<uint16_t> marks(p32, 0);
+  std::vector<uint64_t> hist;
+  if (repeats) {
+    // Room for every multiplicity below the saturation point that can occur (at most k).
+    hist.assign(std::min<size_t>(classes.size(), SATURATED - 1) + 1, 0);
+    count_weighted(f, p32, marks, hist);
+    std::fill(marks.begin(), marks.end(), uint16_t{0});
+  }
+  const Blocks blocks(f, p32);
+  Marked k = mark_period(f, blocks, p32, repeats, holes, std::move(marks), std::move(hist));
+
+  Coverage c;
+  while (k.hist.size() > 1 && k.hist.back() == 0) k.hist.pop_back();
+  c.multiplicity = std::move(k.hist);
+  c.uncovered_count = c.multiplicity[0];
+  c.first_holes = std::move(k.first_holes);
+  if (c.uncovered_count > 0 && wanted.coverage) hole_figures(k, p32, holes, &c);
+  if (wanted.classes) c.classes = class_figures(f, k.alone, classes.size());
+  if (c.uncovered_count == 0 && wanted.subfamily) {
+    c.complete = irredundant(f, blocks, p32, k.sole, wanted.work_limit, &c.irredundant);
+  }
   return c;
 }
 

@@ -38,10 +38,28 @@ struct Coverage {
   // When nothing is uncovered: the classes (numbered from 1) that one pass in file order
   // keeps, dropping each class that is inessential among the classes still there.
   std::vector<uint64_t> irredundant;
+  // False when the work limit ran out before every part wanted was filled.
+  bool complete = true;
+};
+
+// The parts of the analysis a caller wants; the irredundant subfamily needs the coverage
+// counts, and is only formed for a family that covers.
+struct CoverageWanted {
+  bool coverage = true;   // uncovered count, holes, hole period and classes, multiplicities
+  bool classes = true;    // per class: private count, witness, shrink, container
+  bool subfamily = true;  // the irredundant subfamily
+  // The marking work (about one unit per residue marked) that the subfamily's passes may
+  // spend; past it the analysis stops with `complete` false.
+  uint64_t work_limit = UINT64_MAX;
 };
 
 // `classes` hold 1 <= n, a < n, every n dividing `period`; 1 <= `period` <= SAFETY_LIMIT.
 // Classes may repeat and share moduli. Throws std::bad_alloc when memory runs out.
-Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, size_t holes);
+Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, size_t holes,
+                          const CoverageWanted& wanted = {});
+
+// The marking work of analyse_coverage before the subfamily's passes (which cost at most as
+// much again each), in the units of CoverageWanted::work_limit.
+uint64_t marking_work(std::span<const ResidueClass> classes, u128 period);
 
 }  // namespace amberlode

@@ -229,7 +229,13 @@ TEST(ReportCommand, AnalysisOutOfMemoryIsInternal) {
     GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit leaves";
   }
   ScratchDir dir;
-  dir.write("big.txt", "100000000 2\n256 0\n390625 0\n");
+  // A period near 10^8 (9973 * 10007) that the counting split does not pay for, so the
+  // marking analysis, 2 bytes a residue, takes over: each class of modulus L tells one
+  // value mod 9973 apart, so no two groups of the split share a subproblem.
+  std::string big = "99799811 6000\n";
+  for (int r = 0; r < 3000; ++r) big += "10007 " + std::to_string(r) + "\n";
+  for (int r = 0; r < 3000; ++r) big += "99799811 " + std::to_string(r) + "\n";
+  dir.write("big.txt", big);
   Launch l;
   l.binary = amberlode_report_binary();
   l.cwd = dir.path();

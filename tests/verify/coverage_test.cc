@@ -77,6 +77,27 @@ TEST(Coverage, GreedyCoversAgreeWithLiteralDefinitions) {
 }
 
 // Copies push a multiplicity past 16 bits; it is still counted exactly, and copies are
+
+// The subfamily of families where a class dropped early leaves a later class the only one
+// on a residue: that class is decided after the drop and kept. The first row is the one
+// where deciding a class at the same rank as the last decided one (not after it) loses
+// residue 2: `2 4` would be left.
+TEST(Coverage, SubfamilyKeepsWhatADropLeavesAlone) {
+  struct Row {
+    std::vector<ResidueClass> classes;
+    std::vector<uint64_t> irredundant;
+  };
+  const Row rows[] = {
+      {{{2, 0}, {4, 0}, {4, 2}, {2, 1}}, {2, 3, 4}},
+      {{{2, 0}, {4, 0}, {4, 2}, {4, 1}, {4, 3}}, {2, 3, 4, 5}},
+      {{{2, 1}, {2, 0}, {4, 0}, {4, 2}}, {1, 3, 4}},
+  };
+  for (const Row& row : rows) {
+    const Coverage c = analyse_coverage(row.classes, 4, 10);
+    EXPECT_EQ(c.irredundant, row.irredundant);
+  }
+}
+
 // contained in each other and never essential.
 TEST(Coverage, MultiplicityAbove65535IsExact) {
   std::vector<ResidueClass> classes(70000, ResidueClass{2, 0});

@@ -1,0 +1,146 @@
+// The counting split beyond the marking analysis's 10^8: against a marking of the whole
+// period in chunks (near 5 * 10^8, a smaller one under AddressSanitizer), and the
+// report of a family whose period only a library caller's limit admits.
+#include <amberlode/amberlode.h>
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+
+#include "support/sanitizers.h"
+#include "verify/count/analysis.h"
+
+namespace amberlode {
+namespace {
+
+// What the marking of [0, period) in chunks finds: multiplicities, the first holes, and
+// per class its own residues, the first of them and the spread of the others after it.
+struct Chunked {
+  std::vector<uint64_t> multiplicity;
+  std::vector<u128> first_holes;
+  std::vector<uint64_t> own;
+  std::vector<uint64_t> witness;
+  std::vector<uint64_t> spread;
+};
+
+Chunked mark_in_chunks(const std::vector<ResidueClass>& classes, uint64_t period) {
+  constexpr uint64_t CHUNK = uint64_t{1} << 15;  // two arrays of it stay in a core's cache
+  const size_t k = classes.size();
+  Chunked out{std::vector<uint64_t>(k + 1),
+              {},
+              std::vector<uint64_t>(k),
+              std::vector<uint64_t>(k),
+              std::vector<uint64_t>(k)};
+  std::vector<uint16_t> count(CHUNK);
+  std::vector<uint16_t> owner(CHUNK);
+  for (uint64_t lo = 0; lo < period; lo += CHUNK) {
+    const uint64_t len = std::min(CHUNK, period - lo);
+    count.assign(CHUNK, 0);
+    for (size_t j = 0; j < classes.size(); ++j) {
+      const auto n = static_cast<uint64_t>(classes[j].modulus);
+      const auto a = static_cast<uint64_t>(classes[j].residue);
+      for (uint64_t r = (a + n - lo % n) % n; r < len; r += n) {
+        ++count[r];
+        owner[r] = static_cast<uint16_t>(j);
+      }
+    }
+    for (uint64_t i = 0; i < len; ++i) {
+      ++out.multiplicity[count[i]];
+      if (count[i] == 0 && out.first_holes.size() < 10) out.first_holes.push_back(lo + i);
+      if (count[i] != 1) continue;
+      const size_t j = owner[i];
+      const uint64_t r = lo + i;
+      if (out.own[j]++ == 0) {
+        out.witness[j] = r;
+      } else if (out.spread[j] != 1) {  // once 1, it stays 1
+        out.spread[j] = std::gcd(out.spread[j],
+                                 (r - out.witness[j]) / static_cast<uint64_t>(classes[j].modulus));
+      }
+    }
+  }
+  while (out.multiplicity.size() > 1 && out.multiplicity.back() == 0) out.multiplicity.pop_back();
+  return out;
+}
+
+TEST(CountBeyondLimit, AgreesWithChunkedMarking) {
+  // 2^5 3^2 5 7 11 13 17 19; under AddressSanitizer 2^3 3^2 5 7 11 13 17 19, just above
+  // 10^8. (The same test at 2^4 3^2 5^2 7 11 13 17 19, above 10^9, takes 7 s a round.)
+  const uint64_t period = testing::UNDER_ASAN ? 116396280 : 465585120;
+  std::vector<uint64_t> divisors;
+  for (uint64_t d = 2; d * d <= period; ++d) {
+    if (period % d != 0) continue;
+    divisors.push_back(d);
+    divisors.push_back(period / d);
+  }
+  std::sort(divisors.begin(), divisors.end());
+  std::mt19937_64 rng(1163962800);
+  {
+    // A few small moduli and many large ones: most residues are covered, some twice or
+    // more, and the large classes have residues of their own.
+    std::vector<ResidueClass> classes = {{2, rng() % 2}, {3, rng() % 3}, {5, rng() % 5}};
+    for (int i = 0; i < 40; ++i) {
+      const uint64_t d = divisors[divisors.size() / 2 + rng() % (divisors.size() / 2)];
+      classes.push_back({d, rng() % d});
+    }
+    classes.push_back({period, rng() % period});
+    const Chunked want = mark_in_chunks(classes, period);
+    CountBudget budget{uint64_t{1} << 32};
+    const std::optional<Coverage> got = count_coverage(
+        classes, period, 10, {.coverage = true, .classes = true, .subfamily = false}, &budget);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->multiplicity, want.multiplicity);
+    EXPECT_EQ(got->uncovered_count, want.multiplicity[0]);
+    EXPECT_EQ(got->first_holes, want.first_holes);
+    ASSERT_EQ(got->classes.size(), classes.size());
+    for (size_t j = 0; j < classes.size(); ++j) {
+      SCOPED_TRACE("class " + std::to_string(j + 1));
+      const ClassCoverage& c = got->classes[j];
+      EXPECT_EQ(c.private_count, want.own[j]);
+      if (want.own[j] == 0) continue;
+      EXPECT_EQ(c.witness, want.witness[j]);
+      const uint64_t spread =
+          std::gcd(want.spread[j], period / static_cast<uint64_t>(classes[j].modulus));
+      EXPECT_EQ(c.shrink_modulus, classes[j].modulus * spread);
+    }
+  }
+}
+
+// Erdős's cover scaled into its own last class again and again: a minimal cover of period
+// 12^17, about 2.2 * 10^18, every class its own.
+TEST(CountBeyondLimit, ReportsATowerOfErdosCover) {
+  const std::vector<ResidueClass> erdos = {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}};
+  std::vector<ResidueClass> tower = erdos;
+  for (int level = 2; level <= 17; ++level) {
+    const ResidueClass last = tower.back();
+    tower.pop_back();
+    for (const ResidueClass& c : erdos) {
+      tower.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
+    }
+  }
+  ReportOptions options;
+  options.period_limit = UINT64_MAX;
+  const Report r = report_classes(tower.back().modulus, tower, options);
+  EXPECT_EQ(r.verdict.kind, Verdict::Kind::pass);
+  ASSERT_TRUE(r.analysed);
+  EXPECT_FALSE(r.too_costly);
+  EXPECT_TRUE(r.covers);
+  EXPECT_EQ(r.uncovered_count, 0u);
+  EXPECT_EQ(r.irredundant.size(), tower.size());
+  EXPECT_TRUE(r.inessential.empty());
+  // Without the last class exactly that class is uncovered, in one hole class.
+  std::vector<ResidueClass> holed = tower;
+  holed.pop_back();
+  const Report h = report_classes(tower.back().modulus, holed, options);
+  ASSERT_TRUE(h.analysed);
+  EXPECT_EQ(h.uncovered_count, 1u);
+  EXPECT_EQ(h.hole_period, tower.back().modulus);
+  EXPECT_EQ(h.first_holes, (std::vector<u128>{tower.back().residue}));
+  // With no budget left for the split, the report is too costly and the verdict stands.
+  options.work_budget = 1;
+  const Report c = report_classes(tower.back().modulus, holed, options);
+  EXPECT_FALSE(c.analysed);
+  EXPECT_TRUE(c.too_costly);
+}
+
+}  // namespace
+}  // namespace amberlode
