@@ -1,10 +1,12 @@
 // The amberlode-report command: the report of one candidate, for people or as JSON, and
-// optionally its picture. Exit status: the verdict's (0 pass, 1 fail), 2 for a wrong
-// command line, 3 when the picture could not be written, 4 when the picture cannot show
-// the family, 101 when no report could be made (report/status.h).
+// optionally its picture and its certificate. Exit status: the verdict's (0 pass, 1 fail),
+// 2 for a wrong command line, 3 when the picture or the certificate could not be written,
+// 4 when the picture cannot show the family, 5 when the verdict has no certificate, 101
+// when no report could be made (report/status.h).
 #include <amberlode/amberlode.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -25,6 +27,7 @@ constexpr std::string_view WHILE_ANALYSING = "out of memory while analysing the 
 constexpr std::string_view WHILE_WRITING = "out of memory while writing the report";
 constexpr std::string_view WHILE_WRITING_JSON = "out of memory while writing the JSON report";
 constexpr std::string_view WHILE_DRAWING = "out of memory while drawing the picture";
+constexpr std::string_view WHILE_CERTIFYING = "out of memory while making the certificate";
 
 [[noreturn]] void out_of_memory(std::string_view message) {
   internal_failure(REPORT_COMMAND, message);
@@ -71,8 +74,12 @@ void run(int argc, char** argv) {
   std::string err;
   LoadFailure failure = LoadFailure::unreadable;
   std::optional<Report> report;
+  // The bytes the certificate is made of: any byte that is never UTF-8 stands for a file
+  // that is not, whose verdict has no certificate.
+  std::string_view certified = "\xFF";
   if (load_candidate(args.path, &text, &err, default_system(), &failure)) {
     report = make_report(text.view(), options);
+    certified = text.view();
   } else if (failure == LoadFailure::not_utf8 && args.json) {
     // Not UTF-8 is a verdict on the candidate, and JSON readers get a document for it.
     report = make_not_utf8_report(err, options);
@@ -96,17 +103,40 @@ void run(int argc, char** argv) {
     if (!picture) out_of_memory(WHILE_DRAWING);
   }
   const bool drawn = picture_drawn(*report);
+  std::optional<Certificate> certificate;
+  if (args.certificate) {
+    CertificateOptions c;
+    c.period_limit = options.period_limit;
+    c.work_budget = options.work_budget;
+    c.leaf_bound = args.leaf_bound;
+    certificate = make_certificate(certified, c);
+    if (!certificate) out_of_memory(WHILE_CERTIFYING);
+    if (certificate->status == Certificate::Status::internal) {
+      internal_failure(REPORT_COMMAND, "certificate: " + certificate->reason);
+    }
+  }
 
+  // Each output that fell short adds a line to standard error; the status is the
+  // smallest of theirs.
   int end_status = status;
   std::string note;
+  const auto tell = [&](int why, const std::string& line) {
+    end_status = end_status == status ? why : std::min(end_status, why);
+    note += std::string(REPORT_COMMAND) + ": " + line + "\n";
+  };
   if (args.svg) {
     if (!save_file(*args.svg, *picture, &err)) {
-      end_status = PICTURE_NOT_WRITTEN_STATUS;
-      note = std::string(REPORT_COMMAND) + ": " + err + "\n";
+      tell(NOT_WRITTEN_STATUS, err);
     } else if (!drawn) {
-      end_status = NO_PICTURE_STATUS;
-      note = std::string(REPORT_COMMAND) + ": no picture drawn: the period is above " +
-             to_decimal(PICTURE_PERIOD_LIMIT) + "\n";
+      tell(NO_PICTURE_STATUS,
+           "no picture drawn: the period is above " + to_decimal(PICTURE_PERIOD_LIMIT));
+    }
+  }
+  if (certificate) {
+    if (!certificate->produced) {
+      tell(NO_CERTIFICATE_STATUS, "no certificate: " + certificate->reason);
+    } else if (!save_file(*args.certificate, certificate->text, &err)) {
+      tell(NOT_WRITTEN_STATUS, err);
     }
   }
   if (note.empty()) finish_with(REPORT_COMMAND, STDOUT_FILENO, *document, end_status);

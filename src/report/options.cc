@@ -16,7 +16,8 @@ namespace {
 
 constexpr std::string_view USAGE =
     "usage: amberlode-report [--json] [--holes N] [--svg FILE] [--period-limit N]\n"
-    "                        [--work-budget N] [--figures LIST] CANDIDATE.txt";
+    "                        [--work-budget N] [--figures LIST]\n"
+    "                        [--certificate FILE [--leaf N]] CANDIDATE.txt";
 
 // The values getopt_long returns for the long options: above every character, so that
 // an option given a value it does not take (optopt set to one of these) is told apart
@@ -28,6 +29,8 @@ enum Option : int {
   PERIOD_LIMIT,
   WORK_BUDGET,
   FIGURES,
+  CERTIFICATE,
+  LEAF,
   HELP,
   VERSION,
 };
@@ -39,6 +42,8 @@ constexpr option LONG_OPTIONS[] = {
     {"period-limit", required_argument, nullptr, PERIOD_LIMIT},
     {"work-budget", required_argument, nullptr, WORK_BUDGET},
     {"figures", required_argument, nullptr, FIGURES},
+    {"certificate", required_argument, nullptr, CERTIFICATE},
+    {"leaf", required_argument, nullptr, LEAF},
     {"help", no_argument, nullptr, HELP},
     {"version", no_argument, nullptr, VERSION},
     {nullptr, 0, nullptr, 0},
@@ -175,12 +180,20 @@ bool take_value(int value, std::string_view text, ReportArguments* a, std::strin
       *why = not_a_number(value, text,
                           "a comma-separated list of coverage, classes, subfamily, picture or all");
       return false;
-    case SVG:
-      if (!text.empty()) {
-        a->svg = text;
+    case LEAF:
+      if (const auto n = number_at_most(text, MAX_LEAF_BOUND); n && *n >= 1) {
+        a->leaf_bound = static_cast<uint64_t>(*n);  // exact: at most MAX_LEAF_BOUND
         return true;
       }
-      *why = "option --svg needs a file name";
+      *why = not_a_number(value, text, "an integer from 1 to " + std::to_string(MAX_LEAF_BOUND));
+      return false;
+    case SVG:
+    case CERTIFICATE:
+      if (!text.empty()) {
+        (value == SVG ? a->svg : a->certificate) = text;
+        return true;
+      }
+      *why = "option --" + std::string(long_name(value)) + " needs a file name";
       return false;
     default:
       return false;
@@ -238,7 +251,9 @@ ReportArguments read_report_arguments(int argc, const char* const* argv) {
         a.kind = ReportArguments::Kind::version;
         return a;
       case ':':
-        if (optopt == SVG) return usage("option --svg needs a file name");
+        if (optopt == SVG || optopt == CERTIFICATE) {
+          return usage("option --" + std::string(long_name(optopt)) + " needs a file name");
+        }
         if (optopt == FIGURES) return usage("option --figures needs a list of figure groups");
         return usage("option --" + std::string(long_name(optopt)) + " needs a number");
       case '?':
@@ -285,14 +300,18 @@ Options:
                       of 100000000 (default 268435456)
   --figures LIST      compute only these groups of figures, comma-separated:
                       coverage, classes, subfamily, picture, or all (default)
+  --certificate FILE  also write the certificate of the verdict into FILE
+  --leaf N            list the residues of a certificate's proof nodes whose
+                      period is at most N, from 1 to 1048576 (default 65536)
   -h, --help          print this help and exit
   --version           print the version and exit
 
 A long option may be abbreviated to any prefix that names it alone.
 
 Exit status: 0 when the candidate passes, 1 when it fails (the report says why),
-2 for a wrong command line, 3 when the picture could not be written, 4 when no
-picture is drawn for the family, 101 when no report could be made.
+2 for a wrong command line, 3 when the picture or the certificate could not be
+written, 4 when no picture is drawn for the family, 5 when the verdict has no
+certificate, 101 when no report could be made.
 )";
   return s;
 }

@@ -4,9 +4,11 @@
 // argument must be UTF-8.
 #pragma once
 
+#include <amberlode/certificate.h>
 #include <amberlode/report.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,9 @@ struct ReportArguments {
   // --holes, --period-limit, --work-budget and --figures; the library's defaults.
   ReportOptions options;
   std::optional<std::string_view> svg;
+  // --certificate FILE, and its --leaf bound (the library's default unless given).
+  std::optional<std::string_view> certificate;
+  uint64_t leaf_bound = CertificateOptions{}.leaf_bound;
   std::string reason;
 };
 

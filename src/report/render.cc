@@ -34,6 +34,17 @@ std::optional<Report> make_not_utf8_report(std::string_view reason,
   return std::nullopt;
 }
 
+std::optional<Certificate> make_certificate(std::string_view text,
+                                            const CertificateOptions& options) noexcept {
+  try {
+    Certificate c = certificate_text(text, options);
+    if (c.status != Certificate::Status::out_of_memory) return c;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> render_document(const Report& report, bool json, int status) noexcept {
   try {
     return json ? report_json(report, status) : report_summary(report);

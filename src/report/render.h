@@ -1,8 +1,10 @@
-// The report command's work, each step apart: the analysis and every writer (text, JSON,
-// SVG) return nothing when memory runs out instead of throwing, so the command always
-// ends with its documented message and status, never by an uncaught exception.
+// The report command's work, each step apart: the analysis, the certificate and every
+// writer (text, JSON, SVG) return nothing when memory runs out instead of throwing, so the
+// command always ends with its documented message and status, never by an uncaught
+// exception.
 #pragma once
 
+#include <amberlode/certificate.h>
 #include <amberlode/report.h>
 
 #include <optional>
@@ -20,6 +22,11 @@ std::optional<Report> make_report(std::string_view text, const ReportOptions& op
 // gave (`reason`, "cannot read {path}: stream did not contain valid UTF-8").
 std::optional<Report> make_not_utf8_report(std::string_view reason,
                                            const ReportOptions& options) noexcept;
+
+// The certificate of the candidate text; nothing when memory ran out, also when the
+// library says so (`Certificate::Status::out_of_memory`).
+std::optional<Certificate> make_certificate(std::string_view text,
+                                            const CertificateOptions& options) noexcept;
 
 // The report for standard output, as JSON (with the exit status `status` for its readers)
 // or as text; and the SVG picture.

@@ -23,6 +23,8 @@ struct Case {
   u128 period_limit = ReportOptions().period_limit;
   uint64_t work_budget = ReportOptions().work_budget;
   Figures figures = Figures::all;
+  const char* certificate = nullptr;
+  uint64_t leaf_bound = CertificateOptions().leaf_bound;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -46,6 +48,11 @@ TEST_P(ReportOptionsTable, Reads) {
     if (a.svg && c.svg) {
       EXPECT_EQ(*a.svg, c.svg);
     }
+    EXPECT_EQ(a.certificate.has_value(), c.certificate != nullptr);
+    if (a.certificate && c.certificate) {
+      EXPECT_EQ(*a.certificate, c.certificate);
+    }
+    EXPECT_EQ(a.leaf_bound, c.leaf_bound);
   } else if (c.kind != Kind::help && c.kind != Kind::version) {
     EXPECT_EQ(a.reason, c.path_or_reason);
   }
@@ -195,6 +202,54 @@ INSTANTIATE_TEST_SUITE_P(
              {R, "c.txt", "--figures"},
              Kind::usage,
              "option --figures needs a list of figure groups"},
+        Case{.name = "Certificate",
+             .argv = {R, "--certificate", "c.cert", "c.txt"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .certificate = "c.cert"},
+        Case{.name = "CertificateAndLeafAbbreviated",
+             .argv = {R, "--cert=c.cert", "--le", "3", "c.txt"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .certificate = "c.cert",
+             .leaf_bound = 3},
+        Case{.name = "LeafAtItsBounds",
+             .argv = {R, "--leaf=1", "--certificate", "--json", "--leaf", "1048576", "c.txt"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .certificate = "--json",
+             .leaf_bound = 1048576},
+        // Without --certificate the leaf bound is read all the same, and has no effect.
+        Case{.name = "LeafAlone",
+             .argv = {R, "--leaf=+0002", "c.txt"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .leaf_bound = 2},
+        Case{"LeafZero",
+             {R, "--certificate=c.cert", "--leaf=0", "c.txt"},
+             Kind::usage,
+             "option --leaf needs an integer from 1 to 1048576, not '0'"},
+        Case{"LeafAboveTheFormatsBound",
+             {R, "--leaf", "1048577", "c.txt"},
+             Kind::usage,
+             "option --leaf needs an integer from 1 to 1048576, not '1048577'"},
+        Case{"LeafAbove128Bits",
+             {R, "--leaf", "340282366920938463463374607431768211456", "c.txt"},
+             Kind::usage,
+             "option --leaf needs an integer from 1 to 1048576, not "
+             "'340282366920938463463374607431768211456'"},
+        Case{"LeafWithoutValue",
+             {R, "c.txt", "--leaf"},
+             Kind::usage,
+             "option --leaf needs a number"},
+        Case{"CertificateWithoutFile",
+             {R, "c.txt", "--certificate"},
+             Kind::usage,
+             "option --certificate needs a file name"},
+        Case{"CertificateEmpty",
+             {R, "--certificate=", "c.txt"},
+             Kind::usage,
+             "option --certificate needs a file name"},
         Case{"NotUtf8",
              {R, "c.txt", "\xFF"},
              Kind::invalid_utf8,

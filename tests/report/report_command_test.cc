@@ -179,7 +179,8 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
   dir.write("a.txt", ERDOS);
   const std::string usage =
       "usage: amberlode-report [--json] [--holes N] [--svg FILE] [--period-limit N]\n"
-      "                        [--work-budget N] [--figures LIST] CANDIDATE.txt\n"
+      "                        [--work-budget N] [--figures LIST]\n"
+      "                        [--certificate FILE [--leaf N]] CANDIDATE.txt\n"
       "Try 'amberlode-report --help' for more information.\n";
   struct Case {
     std::vector<std::string> args;
@@ -194,6 +195,11 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
       {{"--h", "a.txt"}, "ambiguous option '--h' (could be --holes or --help)"},
       {{"--holes", "x", "a.txt"}, "option --holes needs a nonnegative integer, not 'x'"},
       {{"a.txt", "--svg"}, "option --svg needs a file name"},
+      {{"--certificate", "c.cert", "--leaf", "0", "a.txt"},
+       "option --leaf needs an integer from 1 to 1048576, not '0'"},
+      {{"--certificate", "c.cert", "--leaf=1048577", "a.txt"},
+       "option --leaf needs an integer from 1 to 1048576, not '1048577'"},
+      {{"a.txt", "--certificate"}, "option --certificate needs a file name"},
       {{"--figures=everything", "a.txt"},
        "option --figures needs a comma-separated list of coverage, classes, subfamily, picture "
        "or all, not 'everything'"},
@@ -206,6 +212,7 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
   }
   // No file is written for a refused command line.
   EXPECT_FALSE(std::ifstream(dir.path() + "/ut.svg").good());
+  EXPECT_FALSE(std::ifstream(dir.path() + "/c.cert").good());
 }
 
 TEST(ReportCommand, HelpAndVersion) {
