@@ -166,3 +166,18 @@ def report_classes(
     work_budget: Optional[_Integer] = None,
     figures: Figures = Figures.ALL,
 ) -> Report: ...
+def certificate_text(
+    text: _Text,
+    *,
+    period_limit: Optional[_Integer] = None,
+    work_budget: Optional[_Integer] = None,
+    leaf_bound: _Integer = 65536,
+) -> str: ...
+def certificate_classes(
+    cutoff: _Integer,
+    classes: _Classes,
+    *,
+    period_limit: Optional[_Integer] = None,
+    work_budget: Optional[_Integer] = None,
+    leaf_bound: _Integer = 65536,
+) -> str: ...

@@ -1,7 +1,8 @@
-// The extension module amberlode._core: the checks and the report of the C++ library, with
-// Python values in and out. A FAIL is a value; an internal failure (memory ran out) raises
-// MemoryError. A call that may run long runs on a worker thread while the caller waits with
-// the GIL released, so other Python threads run and Ctrl-C is answered at once; check_many
+// The extension module amberlode._core: the checks, the report and the certificates of the
+// C++ library, with Python values in and out. A FAIL is a value; a verdict without a
+// certificate raises ValueError from the certificate calls; an internal failure (memory ran
+// out) raises MemoryError. A call that may run long runs on a worker thread while the caller waits
+// with the GIL released, so other Python threads run and Ctrl-C is answered at once; check_many
 // checks on several workers.
 #include <Python.h>
 #include <amberlode/amberlode.h>
@@ -62,6 +63,34 @@ Report decided(Report report) {
   return report;
 }
 
+// The certificate, or the exception for its absence: MemoryError when no verdict was
+// reached or memory ran out, ValueError with the library's reason when the verdict has no
+// certificate or it would cost more than the work budget, RuntimeError when the producer
+// contradicted the check (a defect, which the library refuses to write down).
+Certificate decided(Certificate certificate) {
+  decided(certificate.verdict);
+  switch (certificate.status) {
+    case Certificate::Status::produced:
+      return certificate;
+    case Certificate::Status::out_of_memory:
+      PyErr_SetString(PyExc_MemoryError, "out of memory while making the certificate");
+      break;
+    case Certificate::Status::internal:
+      PyErr_SetString(PyExc_RuntimeError, ("certificate: " + certificate.reason).c_str());
+      break;
+    case Certificate::Status::no_certificate:
+      PyErr_SetString(PyExc_ValueError, ("no certificate: " + certificate.reason + " (" +
+                                         bare_line(verdict_line(certificate.verdict)) + ")")
+                                            .c_str());
+      break;
+    case Certificate::Status::too_costly:
+    case Certificate::Status::bad_leaf_bound:
+      PyErr_SetString(PyExc_ValueError, ("no certificate: " + certificate.reason).c_str());
+      break;
+  }
+  throw py::error_already_set();
+}
+
 template <typename Options>
 Options lowered(Options options) {
   options.period_limit = std::min(options.period_limit, INLINE_PERIOD);
@@ -70,6 +99,13 @@ Options lowered(Options options) {
 
 bool settled(const Verdict& verdict, const CheckOptions& tried, const CheckOptions& wanted) {
   return verdict.rule != Verdict::Rule::period_too_large ||
+         tried.period_limit == wanted.period_limit;
+}
+
+// The certificate is the check's verdict written down: settled as that is.
+bool settled(const Certificate& certificate, const CertificateOptions& tried,
+             const CertificateOptions& wanted) {
+  return certificate.verdict.rule != Verdict::Rule::period_too_large ||
          tried.period_limit == wanted.period_limit;
 }
 
@@ -195,6 +231,33 @@ Report py_report_classes(const py::object& cutoff, const py::object& classes,
                      });
 }
 
+// A certificate costs about what a report does: the same sizes are made on this thread.
+std::string py_certificate_text(const py::object& text, const py::object& period_limit,
+                                const py::object& work_budget, const py::object& leaf_bound) {
+  std::string bytes = owned_text(text);
+  const CertificateOptions options = certificate_options(period_limit, work_budget, leaf_bound);
+  const bool small = bytes.size() <= INLINE_REPORT_BYTES;
+  return run<Certificate>(small, options, std::move(bytes),
+                          [](const std::string& b, const CertificateOptions& o) {
+                            return certificate_text(b, o);
+                          })
+      .text;
+}
+
+std::string py_certificate_classes(const py::object& cutoff, const py::object& classes,
+                                   const py::object& period_limit, const py::object& work_budget,
+                                   const py::object& leaf_bound) {
+  Family family = owned_family(cutoff, classes);
+  const CertificateOptions options = certificate_options(period_limit, work_budget, leaf_bound);
+  const bool small = family.classes.size() <= INLINE_REPORT_CLASSES &&
+                     period_at_most(family.classes, INLINE_PERIOD);
+  return run<Certificate>(small, options, std::move(family),
+                          [](const Family& f, const CertificateOptions& o) {
+                            return certificate_classes(f.cutoff, f.classes, o);
+                          })
+      .text;
+}
+
 }  // namespace
 
 }  // namespace amberlode::python
@@ -221,6 +284,18 @@ PYBIND11_MODULE(_core, m) {
   const size_t default_holes = amberlode::ReportOptions{}.holes;
   const auto holes = py::arg("holes") = py::int_(default_holes);
   const auto figures = py::arg("figures") = ap::all_figures();
+  const auto leaf_bound = py::arg("leaf_bound") =
+      py::int_(amberlode::CertificateOptions{}.leaf_bound);
+  const std::string certificate_doc = R"(
+
+A pass, an uncovered residue (the check's smallest hole) and a class without a residue of
+its own (the check's first such class) have a certificate, in format version 1 ("covcert
+1"), which tools/amberlode-verify-certificate checks; the same family and leaf bound
+always give the same text. Every other verdict raises ValueError, naming the verdict, and
+so does a certificate that would cost more than work_budget; an internal failure raises
+MemoryError. period_limit and work_budget are the check's (the certificate is made under
+the verdict's limits); a proof node whose period is at most leaf_bound (1 to 2**20,
+default 65536) lists its residues.)";
   const std::string report_keywords =
       "\n\nholes caps how many holes and hole classes are listed (default " +
       std::to_string(default_holes) +
@@ -256,5 +331,16 @@ may use, len(os.sched_getaffinity(0)).)");
         period_limit, work_budget, figures,
         ("The Report of the family `classes`, (modulus, residue) pairs, with cutoff `cutoff`." +
          report_keywords)
+            .c_str());
+  m.def("certificate_text", &ap::py_certificate_text, text, py::kw_only(), period_limit,
+        work_budget, leaf_bound,
+        ("The certificate (str) of the verdict on the text of a candidate file (str or bytes)." +
+         certificate_doc)
+            .c_str());
+  m.def("certificate_classes", &ap::py_certificate_classes, cutoff, classes, py::kw_only(),
+        period_limit, work_budget, leaf_bound,
+        ("The certificate (str) of the verdict on the family `classes`, (modulus, residue) "
+         "pairs, with cutoff `cutoff`." +
+         certificate_doc)
             .c_str());
 }

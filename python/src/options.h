@@ -1,6 +1,6 @@
-// The keyword arguments of the checks and the report, as the library's CheckOptions and
-// ReportOptions. Left out (None), an option keeps the library's default, which is the
-// command's.
+// The keyword arguments of the checks, the report and the certificate, as the library's
+// CheckOptions, ReportOptions and CertificateOptions. Left out (None), an option keeps the
+// library's default, which is the command's.
 #pragma once
 
 #include <amberlode/amberlode.h>
@@ -16,5 +16,9 @@ CheckOptions check_options(pybind11::handle period_limit, pybind11::handle work_
 // combination of amberlode.Figures.
 ReportOptions report_options(pybind11::handle holes, pybind11::handle period_limit,
                              pybind11::handle work_budget, pybind11::handle figures);
+
+// The certificate's options: the check's limits as above, and `leaf_bound`, from 1 to 2**20.
+CertificateOptions certificate_options(pybind11::handle period_limit, pybind11::handle work_budget,
+                                       pybind11::handle leaf_bound);
 
 }  // namespace amberlode::python
