@@ -87,7 +87,8 @@ BLOCKS = [
           "with the status of amberlode on the subfamily", errexit=False),
     Entry("The report", 4, "--svg sierpinski.svg", "run", status=1),
     Entry("The report", 5, "amberlode::report_text", "compile"),
-    Entry("Certificates", 1, "tools/amberlode-verify-certificate", "run"),
+    Entry("Certificates", 1, "--certificate erdos.cert", "run"),
+    Entry("Certificates", 2, "tools/amberlode-verify-certificate", "run"),
 ]
 
 SHELL_INFO = {"sh", "bash", "shell", "console"}
