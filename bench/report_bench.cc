@@ -1,6 +1,6 @@
 // The report on the heavy families: the coverage analysis alone (one marking pass, the
 // per-class figures and, for a cover, the irredundant subfamily) and the whole library
-// call, which also runs the command's check for the verdict.
+// call, which also runs the command's check for the verdict; and the writers alone.
 #include <amberlode/amberlode.h>
 #include <benchmark/benchmark.h>
 
@@ -38,8 +38,28 @@ void BM_ReportClasses(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(report_classes(cutoff, c.classes));
 }
 
+// The writers alone, on a report made once: the picture, the JSON and the text.
+void BM_ReportSvg(benchmark::State& state) {
+  const Candidate& c = candidate(static_cast<int>(state.range(0)));
+  state.SetLabel(c.name);
+  const Report r = report_classes(c.classes.back().modulus, c.classes);
+  for (auto _ : state) benchmark::DoNotOptimize(report_svg(r));
+}
+
+void BM_ReportJsonAndText(benchmark::State& state) {
+  const Candidate& c = candidate(static_cast<int>(state.range(0)));
+  state.SetLabel(c.name);
+  const Report r = report_classes(c.classes.back().modulus, c.classes);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(report_json(r));
+    benchmark::DoNotOptimize(report_summary(r));
+  }
+}
+
 BENCHMARK(BM_Coverage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportClasses)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportSvg)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportJsonAndText)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace amberlode::bench
