@@ -52,8 +52,9 @@ struct ClassReport {
   // A class of the family that contains this one (every residue of this one lies in it),
   // the first such in file order, or 0.
   uint64_t contained_in = 0;
-  // The private residues all lie in shrink_residue (mod shrink_modulus): the witness
-  // modulo gcd(L, their differences), a multiple of `modulus`; both 0 without a witness.
+  // The private residues all lie in shrink_residue (mod shrink_modulus): shrink_modulus is
+  // gcd(L, their differences), a multiple of `modulus`, and shrink_residue the witness
+  // reduced modulo it, so the subclass is canonical; both 0 without a witness.
   // `shrinkable` when that modulus is a proper multiple of `modulus`: the class can be
   // replaced by that subclass and the family still covers.
   bool shrinkable = false;

@@ -385,8 +385,8 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
     r.private_count = alone[j].count;
     r.has_witness = true;
     r.witness = alone[j].witness;
-    r.shrink_residue = alone[j].witness;
     r.shrink_modulus = u128{d.modulus} * alone[j].spread;
+    r.shrink_residue = alone[j].witness % r.shrink_modulus;  // canonical: below the modulus
     r.shrinkable = alone[j].spread > 1;
   }
 

@@ -21,7 +21,8 @@ struct ClassCoverage {
   // The first class in file order that contains this one, numbered from 1, or 0.
   uint64_t contained_in = 0;
   // The private residues all lie in shrink_residue (mod shrink_modulus), a multiple of
-  // the class's modulus; shrinkable when it is a proper multiple. Both 0 without a witness.
+  // the class's modulus, with shrink_residue below it (the witness reduced); shrinkable when
+  // it is a proper multiple. Both 0 without a witness.
   bool shrinkable = false;
   u128 shrink_residue = 0;
   u128 shrink_modulus = 0;

@@ -233,6 +233,14 @@ TEST(Report, SummaryOfErdos) {
             "    5       12        7        1        7       -            -\n");
 }
 
+// The subclass a class shrinks to is printed canonically, its residue below its modulus.
+TEST(Report, SummaryShrinksToACanonicalClass) {
+  const std::string text = report_summary(report_text("48 8 2 0 3 2 4 1 5 1 6 3 12 7 24 11 48 12"));
+  EXPECT_NE(text.find("    3        4        1       16       13       -   1 (mod 12)\n"),
+            std::string::npos)
+      << text;
+}
+
 // The picture is one SVG document in either layout, with the verdict as its title.
 TEST(Report, SvgInBothLayouts) {
   const std::string linear = report_svg(report_text(ERDOS));

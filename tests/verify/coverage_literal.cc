@@ -111,7 +111,7 @@ void expect_coverage_literal(std::span<const ResidueClass> classes, u128 period,
     EXPECT_EQ(got.has_witness, alone > 0);
     if (alone > 0) {
       EXPECT_EQ(got.witness, witness);
-      EXPECT_EQ(got.shrink_residue, witness);
+      EXPECT_EQ(got.shrink_residue, witness % g);
       EXPECT_EQ(got.shrink_modulus, g);
       EXPECT_EQ(got.shrinkable, g != k.modulus);
     } else {
