@@ -130,6 +130,39 @@ TEST(Report, EveryRuleBreakWithItsClasses) {
   EXPECT_EQ(r.irredundant_text, "12 1\n1 0\n");
 }
 
+// A family whose verdict is one rule the report sees through is analysed all the same.
+TEST(Report, EachRuleSeenThroughAsTheVerdict) {
+  struct Case {
+    std::string text;
+    Rule rule;
+  } cases[] = {
+      {"2 2 1 0 2 1", Rule::modulus_too_small},
+      {"4 2 4 0 2 1", Rule::not_increasing},
+      {"2 1 4 0", Rule::above_cutoff},
+      {"2 1 2 2", Rule::not_canonical},
+  };
+  for (const Case& c : cases) {
+    const Report r = report_text(c.text);
+    EXPECT_EQ(r.verdict.rule, c.rule) << c.text;
+    ASSERT_TRUE(r.analysed) << c.text;
+    ASSERT_EQ(r.rule_breaks.size(), 1u) << c.text;
+    EXPECT_EQ(r.rule_breaks[0].rule, c.rule) << c.text;
+  }
+}
+
+// Six places, rounded half up.
+TEST(Report, DensityDecimalIsRounded) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"6 2 2 0 6 1", "0.666667"},          // 2/3
+      {"8 1 8 0", "0.125000"},              // exact
+      {"2000000 1 2000000 0", "0.000001"},  // 0.0000005, half up
+      {"3 3 3 0 3 1 3 2", "1.000000"},
+  };
+  for (const auto& [text, decimal] : cases) {
+    EXPECT_EQ(report_text(text).density_decimal, decimal) << text;
+  }
+}
+
 TEST(Report, OtherRefusalsLeaveTheVerdictAlone) {
   const char* texts[] = {
       "",                                 // missing cutoff

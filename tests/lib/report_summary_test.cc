@@ -1,0 +1,69 @@
+// The report as text: the figures' lines of known families, the shares as percentages,
+// the ellipses of lists cut short, and long lists wrapped and abbreviated.
+#include <amberlode/amberlode.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace amberlode {
+namespace {
+
+// The line of the text that starts with `label`, or "" when there is none.
+std::string line_of(const std::string& text, std::string_view label) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    if (line.rfind(label, 0) == 0) return line;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return "";
+}
+
+// Two decimals at most, rounded down, so that a share short of all never shows as 100%.
+TEST(ReportSummary, CoveredShareAsAPercentage) {
+  struct Case {
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"12 2 3 0 4 0", "uncovered     6 of 12 residues (50% covered)"},
+      {"3 1 3 0", "uncovered     2 of 3 residues (33.33% covered)"},
+      {"6 2 2 0 3 0", "uncovered     2 of 6 residues (66.66% covered)"},
+      {"10 1 10 0", "uncovered     9 of 10 residues (10% covered)"},
+      {"16384 14 2 1 4 2 8 4 16 8 32 16 64 32 128 64 256 128 512 256 1024 512 2048 1024 4096 "
+       "2048 8192 4096 16384 8192",
+       "uncovered     1 of 16384 residues (99.99% covered)"},
+      {"12 5 2 0 3 0 4 1 6 5 12 7", "uncovered     0 of 12 residues (100% covered)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(line_of(report_summary(report_text(c.text)), "uncovered"), c.line) << c.text;
+  }
+}
+
+// Lists cut short by the cap end in an ellipsis; complete ones do not.
+TEST(ReportSummary, HolesCutShortEndInAnEllipsis) {
+  struct Case {
+    std::string text;
+    size_t holes;
+    std::string first, as;
+  } cases[] = {
+      {"12 2 3 0 4 0", 2, "first holes   1, 2, ...",
+       "holes as      6 classes modulo 12: 1 (mod 12), 2 (mod 12), ..."},
+      {"12 2 3 0 4 0", 6, "first holes   1, 2, 5, 7, 10, 11",
+       "holes as      6 classes modulo 12: 1 (mod 12), 2 (mod 12), 5 (mod 12), 7 (mod 12), "
+       "10 (mod 12), 11 (mod 12)"},
+      {"4 2 2 1 4 0", 10, "first holes   2", "holes as      1 class modulo 4: 2 (mod 4)"},
+      {"6 3 2 0 6 0 6 2", 0, "first holes   ...", "holes as      1 class modulo 2: ..."},
+  };
+  for (const Case& c : cases) {
+    ReportOptions options;
+    options.holes = c.holes;
+    const std::string text = report_summary(report_text(c.text, options));
+    EXPECT_EQ(line_of(text, "first holes"), c.first) << c.text << " " << c.holes;
+    EXPECT_EQ(line_of(text, "holes as"), c.as) << c.text << " " << c.holes;
+  }
+}
+
+}  // namespace
+}  // namespace amberlode
