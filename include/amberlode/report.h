@@ -70,6 +70,35 @@ struct RuleBreak {
   std::vector<uint64_t> classes;
 };
 
+// The data the SVG picture is drawn from, counted with Figures::picture for periods up to
+// 100000000. The residues modulo L are laid out on a line (L <= 2048) or a grid, and
+// gathered into bins: one per residue on the line, at most 64 per axis on a grid.
+struct PictureBin {
+  uint64_t residues = 0;   // residues in the bin
+  uint64_t uncovered = 0;  // of them uncovered
+  uint64_t least = 0;      // the least and the largest multiplicity of a residue in it
+  uint64_t most = 0;       // (a multiplicity above 65535 counts as 65535 here)
+  uint64_t total = 0;      // the sum of their multiplicities
+};
+
+struct Picture {
+  // Where residue r lies: its row value y and column value x. Values are append-only.
+  enum class Layout {
+    none,        // no picture: not asked for, or the period is above 100000000
+    line,        // y = 0, x = r
+    grid,        // y = r mod row_values, x = r mod column_values: coprime, product L
+    power_grid,  // y = r div column_values, x = r mod column_values: L a prime power
+  };
+  Layout layout = Layout::none;
+  uint64_t row_values = 0;  // y takes the values 0 .. row_values - 1, x 0 .. column_values - 1
+  uint64_t column_values = 0;
+  // Bins per axis: value y lies in row bin y * rows / row_values, x in column bin
+  // x * columns / column_values.
+  uint32_t rows = 0;
+  uint32_t columns = 0;
+  std::vector<PictureBin> bins;  // rows * columns, row by row
+};
+
 struct Report {
   Verdict verdict;   // exactly the command's
   std::string line;  // verdict_line(verdict)
@@ -120,6 +149,8 @@ struct Report {
   bool covers = false;
   std::vector<uint64_t> irredundant;
   std::string irredundant_text;
+
+  Picture picture;
 };
 
 // The report of a candidate file's content, or of classes given as numbers (as for

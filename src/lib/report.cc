@@ -113,7 +113,8 @@ void analyse(Report* report, u128 cutoff, std::span<const ResidueClass> given,
     if (!broken[b].empty()) report->rule_breaks.push_back({rules[b], std::move(broken[b])});
   }
 
-  Coverage cov = analyse_coverage(classes, period, options.holes);
+  Coverage cov = analyse_coverage(classes, period, options.holes,
+                                  has_figures(options.figures, Figures::picture));
 
   Report& r = *report;
   r.count = classes.size();
@@ -166,6 +167,17 @@ void analyse(Report* report, u128 cutoff, std::span<const ResidueClass> given,
       const ResidueClass& c = given[number - 1];
       r.irredundant_text += to_decimal(c.modulus) + " " + to_decimal(c.residue) + "\n";
     }
+  }
+  static_assert(static_cast<int>(Picture::Layout::power_grid) ==
+                static_cast<int>(PictureLayout::power_grid));  // the same values, in order
+  r.picture.layout = static_cast<Picture::Layout>(cov.picture.layout);
+  r.picture.row_values = cov.picture.row_values;
+  r.picture.column_values = cov.picture.column_values;
+  r.picture.rows = cov.picture.rows;
+  r.picture.columns = cov.picture.columns;
+  r.picture.bins.reserve(cov.picture.bins.size());
+  for (const BinCount& b : cov.picture.bins) {
+    r.picture.bins.push_back({b.residues, b.uncovered, b.least, b.most, b.total});
   }
   r.analysed = true;
 }

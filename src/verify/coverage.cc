@@ -250,7 +250,8 @@ std::vector<uint64_t> irredundant(const Family& f, const Blocks& blocks, uint32_
 
 }  // namespace
 
-Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, size_t holes) {
+Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, size_t holes,
+                          bool picture) {
   // Exact: period <= SAFETY_LIMIT < 2^32.
   const auto p32 = static_cast<uint32_t>(period);
   const Family f = merge_copies(classes);
@@ -264,6 +265,7 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
     // Room for every multiplicity below the saturation point that can occur (at most k).
     hist.assign(std::min<size_t>(classes.size(), SATURATED - 1) + 1, 0);
     count_weighted(f, p32, marks, hist);
+    if (picture) c.picture = count_picture(marks);  // the weighted multiplicities
     std::fill(marks.begin(), marks.end(), uint16_t{0});
   }
   // What each distinct class covers alone. A class with copies covers nothing alone.
@@ -346,6 +348,7 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
       cursor[j] = r;
     }
   }
+  if (picture && !repeats) c.picture = count_picture(marks);
   while (hist.size() > 1 && hist.back() == 0) hist.pop_back();
   c.multiplicity = std::move(hist);
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "verify/picture.h"
 #include "verify/residue_class.h"
 
 namespace amberlode {
@@ -39,10 +40,13 @@ struct Coverage {
   // When nothing is uncovered: the classes (numbered from 1) that one pass in file order
   // keeps, dropping each class that is inessential among the classes still there.
   std::vector<uint64_t> irredundant;
+  PictureData picture;  // when asked for
 };
 
 // `classes` hold 1 <= n, a < n, every n dividing `period`; 1 <= `period` <= SAFETY_LIMIT.
 // Classes may repeat and share moduli. Throws std::bad_alloc when memory runs out.
-Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, size_t holes);
+// With `picture`, the picture's bins are counted too.
+Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, size_t holes,
+                          bool picture = false);
 
 }  // namespace amberlode
