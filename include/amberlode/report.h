@@ -76,8 +76,9 @@ struct RuleBreak {
 struct PictureBin {
   uint64_t residues = 0;   // residues in the bin
   uint64_t uncovered = 0;  // of them uncovered
-  uint64_t least = 0;      // the least and the largest multiplicity of a residue in it
-  uint64_t most = 0;       // (a multiplicity above 65535 counts as 65535 here)
+  uint64_t least = 0;      // the least multiplicity of a covered residue in it, else 0
+  uint64_t most = 0;       // the largest multiplicity of a residue in it (a multiplicity
+                           // above 65535 counts as 65535 in the picture)
   uint64_t total = 0;      // the sum of their multiplicities
 };
 

@@ -41,7 +41,7 @@ Run sum_run(const uint16_t* m, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
     run.uncovered += m[i] == 0;
     run.total += m[i];
-    run.least = std::min(run.least, m[i]);
+    run.least = std::min(run.least, m[i] == 0 ? uint16_t{0xFFFF} : m[i]);
     run.most = std::max(run.most, m[i]);
   }
   return run;
@@ -51,7 +51,7 @@ void add_run(BinCount* bin, const Run& run, uint32_t n) {
   bin->residues += n;
   bin->uncovered += run.uncovered;
   bin->total += run.total;
-  bin->least = std::min<uint64_t>(bin->least, run.least);
+  if (run.uncovered < n) bin->least = std::min<uint64_t>(bin->least, run.least);
   bin->most = std::max<uint64_t>(bin->most, run.most);
 }
 
@@ -106,41 +106,39 @@ PictureData picture_layout(uint32_t period) {
   return p;
 }
 
-PictureData count_picture(std::span<const uint16_t> multiplicity) {
-  const auto period = static_cast<uint32_t>(multiplicity.size());  // exact: <= PICTURE_LIMIT
-  PictureData p = picture_layout(period);
-  BinCount empty;
-  empty.least = ~uint64_t{0};
-  p.bins.assign(size_t{p.rows} * p.columns, empty);
-  const uint16_t* m = multiplicity.data();
-  const std::vector<uint32_t> cols = bin_starts(p.column_values, p.columns);
-  const std::vector<uint32_t> rows = bin_starts(p.row_values, p.rows);
-  if (p.layout != PictureLayout::grid) {
-    // Row q holds the residues q * W .. q * W + W - 1 in order (W = column_values).
-    uint32_t row_bin = 0;
-    for (uint32_t q = 0; q < p.row_values; ++q) {
-      if (q == rows[row_bin + 1]) ++row_bin;
-      BinCount* line = &p.bins[size_t{row_bin} * p.columns];
-      const uint16_t* row = m + size_t{q} * p.column_values;
-      for (uint32_t j = 0; j < p.columns; ++j) {
-        const uint32_t n = cols[j + 1] - cols[j];
-        add_run(&line[j], sum_run(row + cols[j], n), n);
-      }
+namespace {
+
+// The line and the prime-power grid: row q holds the residues q * W .. q * W + W - 1 in
+// order (W = column_values), so each bin of a row is one run.
+void count_rows(const uint16_t* m, PictureData* p, const std::vector<uint32_t>& rows,
+                const std::vector<uint32_t>& cols) {
+  uint32_t row_bin = 0;
+  for (uint32_t q = 0; q < p->row_values; ++q) {
+    if (q == rows[row_bin + 1]) ++row_bin;
+    BinCount* line = &p->bins[size_t{row_bin} * p->columns];
+    const uint16_t* row = m + size_t{q} * p->column_values;
+    for (uint32_t j = 0; j < p->columns; ++j) {
+      const uint32_t n = cols[j + 1] - cols[j];
+      add_run(&line[j], sum_run(row + cols[j], n), n);
     }
-    return p;
   }
-  // Residue r = t * B + y (0 <= y < B) lies in row r mod A and column y. Through one block
-  // of B residues the row value x runs up by one a residue, wrapping at A.
-  const uint32_t a = p.row_values;
-  const uint32_t b = p.column_values;
+}
+
+// The coprime grid: residue r = t * B + y (0 <= y < B) lies in row r mod A and column y.
+// Through a block of B residues the row value x runs up by one a residue, wrapping at A,
+// so a run ends where the column bin or the row bin changes.
+void count_grid(const uint16_t* m, PictureData* p, const std::vector<uint32_t>& rows,
+                const std::vector<uint32_t>& cols) {
+  const uint32_t a = p->row_values;
+  const uint32_t b = p->column_values;
   uint32_t x = 0;  // r mod A
   uint32_t x_bin = 0;
   for (uint32_t t = 0; t < a; ++t) {
     const uint16_t* block = m + size_t{t} * b;
-    for (uint32_t j = 0; j < p.columns; ++j) {
+    for (uint32_t j = 0; j < p->columns; ++j) {
       for (uint32_t y = cols[j]; y < cols[j + 1];) {
         const uint32_t n = std::min(cols[j + 1] - y, rows[x_bin + 1] - x);
-        add_run(&p.bins[size_t{x_bin} * p.columns + j], sum_run(block + y, n), n);
+        add_run(&p->bins[size_t{x_bin} * p->columns + j], sum_run(block + y, n), n);
         y += n;
         x += n;
         if (x == a) {
@@ -151,6 +149,26 @@ PictureData count_picture(std::span<const uint16_t> multiplicity) {
         }
       }
     }
+  }
+}
+
+}  // namespace
+
+PictureData count_picture(std::span<const uint16_t> multiplicity) {
+  const auto period = static_cast<uint32_t>(multiplicity.size());  // exact: <= PICTURE_LIMIT
+  PictureData p = picture_layout(period);
+  BinCount empty;
+  empty.least = ~uint64_t{0};
+  p.bins.assign(size_t{p.rows} * p.columns, empty);
+  const std::vector<uint32_t> rows = bin_starts(p.row_values, p.rows);
+  const std::vector<uint32_t> cols = bin_starts(p.column_values, p.columns);
+  if (p.layout == PictureLayout::grid) {
+    count_grid(multiplicity.data(), &p, rows, cols);
+  } else {
+    count_rows(multiplicity.data(), &p, rows, cols);
+  }
+  for (BinCount& bin : p.bins) {
+    if (bin.uncovered == bin.residues) bin.least = 0;  // no covered residue
   }
   return p;
 }

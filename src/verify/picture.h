@@ -31,8 +31,8 @@ enum class PictureLayout : uint8_t {
 struct BinCount {
   uint64_t residues = 0;
   uint64_t uncovered = 0;
-  uint64_t least = 0;  // the least and the largest multiplicity of a residue in the bin
-  uint64_t most = 0;
+  uint64_t least = 0;  // the least multiplicity of a covered residue in the bin, else 0
+  uint64_t most = 0;   // the largest multiplicity of a residue in the bin
   uint64_t total = 0;  // the sum of the multiplicities of its residues
 };
 

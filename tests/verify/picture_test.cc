@@ -66,11 +66,12 @@ TEST(Picture, BinsAgreeWithAPlainCount) {
       ++b.residues;
       b.uncovered += m[r] == 0;
       b.total += m[r];
-      b.least = std::min<uint64_t>(b.least, m[r]);
+      if (m[r] > 0) b.least = std::min<uint64_t>(b.least, m[r]);
       b.most = std::max<uint64_t>(b.most, m[r]);
     }
     for (size_t i = 0; i < want.size(); ++i) {
       SCOPED_TRACE(i);
+      if (want[i].uncovered == want[i].residues) want[i].least = 0;
       EXPECT_EQ(got.bins[i].residues, want[i].residues);
       EXPECT_EQ(got.bins[i].uncovered, want[i].uncovered);
       EXPECT_EQ(got.bins[i].total, want[i].total);
