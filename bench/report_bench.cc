@@ -6,6 +6,7 @@
 
 #include "candidates.h"
 #include "verify/coverage.h"
+#include "verify/picture.h"
 
 namespace amberlode::bench {
 namespace {
@@ -38,6 +39,20 @@ void BM_ReportClasses(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(report_classes(cutoff, c.classes));
 }
 
+// The picture's bins alone, counted from the multiplicity of every residue.
+void BM_CountPicture(benchmark::State& state) {
+  const Candidate& c = candidate(static_cast<int>(state.range(0)));
+  state.SetLabel(c.name);
+  std::vector<uint16_t> m(static_cast<size_t>(c.period), 0);
+  for (const ResidueClass& k : c.classes) {
+    for (auto r = static_cast<size_t>(k.residue); r < m.size();
+         r += static_cast<size_t>(k.modulus)) {
+      ++m[r];
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(count_picture(m));
+}
+
 // The writers alone, on a report made once: the picture, the JSON and the text.
 void BM_ReportSvg(benchmark::State& state) {
   const Candidate& c = candidate(static_cast<int>(state.range(0)));
@@ -58,6 +73,7 @@ void BM_ReportJsonAndText(benchmark::State& state) {
 
 BENCHMARK(BM_Coverage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportClasses)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountPicture)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportSvg)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportJsonAndText)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 

@@ -28,21 +28,38 @@ uint32_t axis_bins(uint32_t values) {
   return MAX_AXIS_BINS;
 }
 
-// What a run of residues adds to its bin.
+// What a run of residues adds to its bin. `below_least` is one less than the least
+// multiplicity of a covered residue, 0xFFFF when none is covered (0 - 1 wraps to 0xFFFF).
 struct Run {
   uint64_t uncovered = 0;
   uint64_t total = 0;
-  uint16_t least = 0xFFFF;
+  uint16_t below_least = 0xFFFF;
   uint16_t most = 0;
 };
 
+// Sums in 32 bits over chunks short enough to keep them exact (CHUNK * 65535 < 2^32), in
+// a loop of plain operations that the compiler can vectorise.
+constexpr uint32_t CHUNK = 1u << 16;
+
 Run sum_run(const uint16_t* m, uint32_t n) {
   Run run;
-  for (uint32_t i = 0; i < n; ++i) {
-    run.uncovered += m[i] == 0;
-    run.total += m[i];
-    run.least = std::min(run.least, m[i] == 0 ? uint16_t{0xFFFF} : m[i]);
-    run.most = std::max(run.most, m[i]);
+  for (uint32_t start = 0; start < n; start += CHUNK) {
+    const uint32_t end = std::min(n, start + CHUNK);
+    uint32_t zeros = 0;
+    uint32_t total = 0;
+    uint16_t below_least = 0xFFFF;
+    uint16_t most = 0;
+    for (uint32_t i = start; i < end; ++i) {
+      const uint16_t v = m[i];
+      zeros += v == 0;
+      total += v;
+      below_least = std::min(below_least, static_cast<uint16_t>(v - 1));
+      most = std::max(most, v);
+    }
+    run.uncovered += zeros;
+    run.total += total;
+    run.below_least = std::min(run.below_least, below_least);
+    run.most = std::max(run.most, most);
   }
   return run;
 }
@@ -51,7 +68,9 @@ void add_run(BinCount* bin, const Run& run, uint32_t n) {
   bin->residues += n;
   bin->uncovered += run.uncovered;
   bin->total += run.total;
-  if (run.uncovered < n) bin->least = std::min<uint64_t>(bin->least, run.least);
+  if (run.below_least != 0xFFFF) {
+    bin->least = std::min<uint64_t>(bin->least, uint64_t{run.below_least} + 1);
+  }
   bin->most = std::max<uint64_t>(bin->most, run.most);
 }
 
