@@ -202,12 +202,13 @@ TEST(Report, ClassesGiveTheSameReportAsText) {
 
 TEST(Report, JsonOfAnUncoveredFamily) {
   const std::string want = R"({
-  "version": 1,
+  "version": 2,
   "line": "FAIL: not a covering system: residue 2 modulo the common period 4 is uncovered\n",
   "status": 1,
   "verdict": { "kind": "fail", "rule": "uncovered", "reason": "not a covering system: residue 2 modulo the common period 4 is uncovered", "count": 0, "cutoff": "0", "period": "4", "class_number": 0, "residue": "2" },
   "analysed": true,
   "out_of_memory": false,
+  "too_costly": false,
   "rule_breaks": [],
   "count": 2,
   "cutoff": "340282366920938463463374607431768211455",
@@ -233,7 +234,17 @@ TEST(Report, JsonOfAnUncoveredFamily) {
   "inessential": [],
   "covers": false,
   "irredundant": [],
-  "irredundant_text": ""
+  "irredundant_text": "",
+  "picture": {
+    "layout": "line",
+    "row_values": 1,
+    "column_values": 4,
+    "rows": 1,
+    "columns": 4,
+    "bins": [
+      [1, 0, 1, 1, 1], [1, 0, 1, 1, 1], [1, 1, 0, 0, 0], [1, 0, 1, 1, 1]
+    ]
+  }
 }
 )";
   EXPECT_EQ(report_json(report_text("340282366920938463463374607431768211455 2 2 1 4 0")), want);
