@@ -198,9 +198,12 @@ void picture_bins(Json& j, const Picture& p) {
     const PictureBin& b = p.bins[i];
     if (i > 0) j.out += ",";
     j.out += i % per_line == 0 ? "\n      " : " ";
-    j.out += "[" + std::to_string(b.residues) + ", " + std::to_string(b.uncovered) + ", " +
-             std::to_string(b.least) + ", " + std::to_string(b.most) + ", " +
-             std::to_string(b.total) + "]";
+    const uint64_t figures[] = {b.residues, b.uncovered, b.least, b.most, b.total};
+    for (size_t f = 0; f < 5; ++f) {
+      j.out += f == 0 ? "[" : ", ";
+      j.out += std::to_string(figures[f]);
+    }
+    j.out += "]";
   }
   j.out += p.bins.empty() ? "]" : "\n    ]";
 }

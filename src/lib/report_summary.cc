@@ -72,10 +72,11 @@ void list_field(std::string* out, std::string_view label, std::string_view head,
     }
     if (shown < items.size()) {
       p.emplace_back("...");
-      for (std::string& w :
-           words("(" + std::to_string(items.size() - shown) + " more: see --json)")) {
-        p.push_back(std::move(w));
-      }
+      // Appended piece by piece: g++ 12 at -O3 warns falsely on "(" + std::to_string(...).
+      std::string more = "(";
+      more += std::to_string(items.size() - shown);
+      more += " more: see --json)";
+      for (std::string& w : words(more)) p.push_back(std::move(w));
     }
     for (std::string& w : words(tail)) p.push_back(std::move(w));
     return p;
