@@ -123,6 +123,14 @@ UNINSTRUMENTED void check_recipe(const uint8_t* data, size_t size) {
     if (mult[x] == 0 && holes.size() < 10) holes.push_back(x);
   }
   require(r.multiplicity == hist, "multiplicity by counting");
+  // The picture of a period this short is a line, one bin per residue.
+  bool line = r.picture.layout == Picture::Layout::line && r.picture.bins.size() == l;
+  for (uint32_t x = 0; x < l && line; ++x) {
+    const PictureBin& b = r.picture.bins[x];
+    line = b.residues == 1 && b.uncovered == (mult[x] == 0) && b.most == mult[x] &&
+           b.least == mult[x] && b.total == mult[x];
+  }
+  require(line, "the picture's bins by counting");
   require(r.first_holes == holes, "first holes");
   uint32_t d = 1;
   for (;; ++d) {
@@ -146,7 +154,9 @@ UNINSTRUMENTED void check_recipe(const uint8_t* data, size_t size) {
       g = gcd32(g, x - witness);
     }
     require(c.private_count == alone, "private residues");
-    require(alone == 0 || (c.witness == witness && c.shrink_modulus == g), "witness and spread");
+    require(alone == 0 ||
+                (c.witness == witness && c.shrink_modulus == g && c.shrink_residue == witness % g),
+            "witness and spread");
     uint64_t in = 0;
     for (size_t j = 0; j < classes.size() && in == 0; ++j) {
       bool all = j != i;
