@@ -305,10 +305,12 @@ double draw_grid(const Report& r, Svg* svg) {
       const PictureBin& b = p.bins[size_t{i} * p.columns + j];
       const double x = left + j * cell;
       const double y = top + i * cell;
-      std::string title = row_axis + " = " + bin_values(i, p.row_values, p.rows) + ", " +
-                          column_axis + " = " + bin_values(j, p.column_values, p.columns) + ": " +
-                          std::to_string(b.residues) +
-                          (b.residues == 1 ? " residue, " : " residues, ");
+      std::string title = row_axis;
+      title += " = " + bin_values(i, p.row_values, p.rows) + ", ";
+      title += column_axis;
+      title += " = " + bin_values(j, p.column_values, p.columns) + ": ";
+      title += std::to_string(b.residues);
+      title += b.residues == 1 ? " residue, " : " residues, ";
       if (b.uncovered == b.residues) {
         title += b.residues == 1 ? "uncovered" : "all uncovered";
         svg->rect(x, y, cell, cell, HOLE, title);
@@ -341,7 +343,8 @@ double draw_grid(const Report& r, Svg* svg) {
   if (faint.size() <= MAX_RINGS) {
     for (const size_t f : faint) {
       const double cx = left + (static_cast<double>(f % p.columns) + 0.5) * cell;
-      const double cy = top + (static_cast<double>(f / p.columns) + 0.5) * cell;
+      const size_t row = f / p.columns;
+      const double cy = top + (static_cast<double>(row) + 0.5) * cell;
       svg->body += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(ring) +
                    "\" fill=\"none\" stroke=\"" + HOLE + "\" stroke-width=\"2\"/>\n";
     }
@@ -447,7 +450,8 @@ std::string report_svg(const Report& r) {
     height = r.picture.layout == Picture::Layout::line ? draw_line(r, &svg) : draw_grid(r, &svg);
   }
   // A character of the 14-pixel monospaced title is about 8.5 pixels wide.
-  const int width = static_cast<int>(std::max({720.0, svg.right + 24, 32 + title.size() * 8.6}));
+  const int width = static_cast<int>(
+      std::max({720.0, svg.right + 24, 32 + static_cast<double>(title.size()) * 8.6}));
   const int h = static_cast<int>(std::ceil(height));
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +

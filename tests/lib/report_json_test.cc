@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace amberlode {
@@ -17,13 +15,13 @@ namespace {
 // A JSON value; objects keep their members in order.
 struct Value {
   enum class Type { null, boolean, number, string, array, object } type = Type::null;
-  std::string text;  // a string's content, or a number's or a literal's spelling
-  std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;
+  std::string text;               // a string's content, or a number's or a literal's spelling
+  std::vector<Value> items;       // an array's items, or an object's member values
+  std::vector<std::string> keys;  // an object's member names, in order
 
   const Value* find(std::string_view name) const {
-    for (const auto& [key, value] : members) {
-      if (key == name) return &value;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == name) return &items[i];
     }
     return nullptr;
   }
@@ -91,9 +89,9 @@ class Reader {
       if (eat('}')) return v;
       do {
         space();
-        std::string key = string();
+        v.keys.push_back(string());
         EXPECT_TRUE(eat(':'));
-        v.members.emplace_back(std::move(key), value());
+        v.items.push_back(value());
       } while (eat(','));
       EXPECT_TRUE(eat('}'));
     } else if (c == '[') {
@@ -136,17 +134,17 @@ void expect_follows(const Value& value, const Value& schema, const std::string& 
   const Value* properties = schema.find("properties");
   if (properties != nullptr) {
     ASSERT_EQ(value.type, Value::Type::object) << path;
-    std::vector<std::string> listed;
-    for (const auto& [key, _] : properties->members) listed.push_back(key);
     std::vector<std::string> required;
     for (const Value& r : schema.find("required")->items) required.push_back(r.text);
-    std::vector<std::string> written;
-    for (const auto& [key, _] : value.members) written.push_back(key);
-    EXPECT_EQ(names(required), names(listed)) << path << ": the schema requires what it lists";
-    EXPECT_EQ(names(written), names(listed)) << path << ": the writer's members";
-    for (const auto& [key, member] : value.members) {
-      const Value* sub = properties->find(key);
-      if (sub != nullptr) expect_follows(member, *sub, path + "." + key);
+    EXPECT_EQ(names(required), names(properties->keys))
+        << path << ": the schema requires what it lists";
+    EXPECT_EQ(names(value.keys), names(properties->keys)) << path << ": the writer's members";
+    for (size_t i = 0; i < value.keys.size(); ++i) {
+      const Value* sub = properties->find(value.keys[i]);
+      std::string where = path;
+      where += ".";
+      where += value.keys[i];
+      if (sub != nullptr) expect_follows(value.items[i], *sub, where);
     }
     return;
   }

@@ -13,7 +13,7 @@ std::string line_of(const std::string& text, std::string_view label) {
   size_t at = 0;
   while (at < text.size()) {
     const size_t end = text.find('\n', at);
-    const std::string line = text.substr(at, end - at);
+    std::string line = text.substr(at, end - at);
     if (line.rfind(label, 0) == 0) return line;
     if (end == std::string::npos) break;
     at = end + 1;
