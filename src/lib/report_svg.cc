@@ -124,6 +124,11 @@ std::string class_text(u128 residue, u128 modulus) {
   return to_decimal(residue) + " (mod " + to_decimal(modulus) + ")";
 }
 
+// Whether the line can walk the residues of the class: its modulus divides the period.
+bool walkable(const ClassReport& c, u128 period) {
+  return c.modulus != 0 && period % c.modulus == 0;
+}
+
 std::string times(uint64_t m) {
   return m == 1 ? "once" : m == 2 ? "twice" : std::to_string(m) + " times";
 }
@@ -143,6 +148,7 @@ std::vector<std::vector<uint32_t>> holders(const Report& r, uint32_t period) {
   uint32_t full = 0;  // residues with MAX_HOLDERS listed
   for (size_t i = 0; i < r.classes.size() && full < period && steps < HOLDER_STEPS; ++i) {
     const ClassReport& c = r.classes[i];
+    if (!walkable(c, period)) continue;
     // Exact: the modulus divides the period, at most LINE_LIMIT here.
     const auto n = static_cast<uint32_t>(c.modulus);
     for (auto x = static_cast<uint32_t>(c.residue % c.modulus); x < period; x += n, ++steps) {
@@ -187,10 +193,12 @@ double draw_line(const Report& r, Svg* svg) {
                     (c.private_count == 1 ? " residue" : " residues") + " of its own");
     svg->rect(LEFT, y + rh - 1, grid_w, 1, "#e4e4e4");
     if (rh >= 12) svg->text(LEFT - 8, y + rh - 5, name, "end");
-    const auto n = static_cast<uint32_t>(c.modulus);
-    for (auto x = static_cast<uint32_t>(c.residue % c.modulus); x < period; x += n) {
-      svg->rect(LEFT + x * cw, y + 1, std::max(cw - (cw >= 4 ? 1 : 0), 0.5), rh - 3,
-                mult(x) == 1 ? ALONE : SHARED);
+    if (walkable(c, period)) {
+      const auto n = static_cast<uint32_t>(c.modulus);
+      for (auto x = static_cast<uint32_t>(c.residue % c.modulus); x < period; x += n) {
+        svg->rect(LEFT + x * cw, y + 1, std::max(cw - (cw >= 4 ? 1 : 0), 0.5), rh - 3,
+                  mult(x) == 1 ? ALONE : SHARED);
+      }
     }
     svg->close_group();
   }
@@ -428,6 +436,26 @@ double draw_grid(const Report& r, Svg* svg) {
   return std::max(y + 16, top + h + MARGIN);
 }
 
+// Whether the picture data is whole and fits the report, so that drawing it cannot
+// divide by zero or run past the bins: a Report may be put together by hand.
+bool drawable(const Report& r) {
+  const Picture& p = r.picture;
+  if (p.rows == 0 || p.columns == 0 || p.rows > p.row_values || p.columns > p.column_values ||
+      p.bins.size() != uint64_t{p.rows} * p.columns ||
+      u128{p.row_values} * p.column_values != r.period) {
+    return false;
+  }
+  const bool line = p.layout == Picture::Layout::line;
+  if (line ? p.row_values != 1 || p.columns != p.column_values || p.columns > LINE_LIMIT
+           : p.rows > MAX_AXIS_BINS || p.columns > MAX_AXIS_BINS || p.row_values > PICTURE_LIMIT ||
+                 p.column_values > PICTURE_LIMIT) {
+    return false;
+  }
+  return std::all_of(p.bins.begin(), p.bins.end(), [](const PictureBin& b) {
+    return b.residues > 0 && b.uncovered <= b.residues;
+  });
+}
+
 }  // namespace
 
 std::string report_svg(const Report& r) {
@@ -445,6 +473,9 @@ std::string report_svg(const Report& r) {
              r.period > PICTURE_LIMIT
                  ? "no picture: none is drawn above the period " + to_decimal(PICTURE_LIMIT)
                  : "no picture: the report was made without the picture's figures");
+  } else if (!drawable(r)) {
+    svg.text(16, 46, subtitle(r));
+    svg.text(16, 72, "no picture: the picture's data does not fit this report");
   } else {
     svg.text(16, 46, subtitle(r));
     height = r.picture.layout == Picture::Layout::line ? draw_line(r, &svg) : draw_grid(r, &svg);

@@ -171,6 +171,16 @@ TEST(ReportSvg, SaysWhyThereIsNoPicture) {
   EXPECT_EQ(r.picture.layout, Picture::Layout::none);
   EXPECT_NE(report_svg(r).find("no picture: the report was made without the picture's figures"),
             std::string::npos);
+  // Picture data that does not fit the report (a Report put together by hand) is not
+  // drawn, and a class that the line cannot walk is left out of it.
+  Report bad = report_text("12 5 2 0 3 0 4 1 6 5 12 7");
+  bad.picture.bins.pop_back();
+  EXPECT_NE(report_svg(bad).find("no picture: the picture's data does not fit this report"),
+            std::string::npos);
+  bad = report_text("12 5 2 0 3 0 4 1 6 5 12 7");
+  bad.classes[0].modulus = 0;
+  bad.classes[1].modulus = 5;
+  EXPECT_NE(report_svg(bad).find("</svg>"), std::string::npos);
   r.period = 200000000;
   EXPECT_NE(report_svg(r).find("no picture: none is drawn above the period 100000000"),
             std::string::npos);
