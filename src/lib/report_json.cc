@@ -198,12 +198,17 @@ void picture_bins(Json& j, const Picture& p) {
     const PictureBin& b = p.bins[i];
     if (i > 0) j.out += ",";
     j.out += i % per_line == 0 ? "\n      " : " ";
+    // Each bin is written into one buffer: 5 numbers of at most 20 digits and separators.
+    char buf[128];
+    char* end = buf;
     const uint64_t figures[] = {b.residues, b.uncovered, b.least, b.most, b.total};
     for (size_t f = 0; f < 5; ++f) {
-      j.out += f == 0 ? "[" : ", ";
-      j.out += std::to_string(figures[f]);
+      *end++ = f == 0 ? '[' : ',';
+      if (f > 0) *end++ = ' ';
+      end = std::to_chars(end, buf + sizeof buf, figures[f]).ptr;
     }
-    j.out += "]";
+    *end++ = ']';
+    j.out.append(buf, end);
   }
   j.out += p.bins.empty() ? "]" : "\n    ]";
 }
