@@ -170,7 +170,7 @@ std::vector<Beyond> beyond_families() {
       tower = substitute_last(tower, erdos);
       period *= 12;
     }
-    if (period <= 100000000 && levels != 7) continue;
+    if (period <= SAFETY_LIMIT && levels != 7) continue;
     const std::string l = std::to_string(levels);
     out.push_back({"tower/12^" + l, tower, period, {}});
     std::vector<ResidueClass> holed = tower;

@@ -9,6 +9,18 @@
 # the version macros come from project(VERSION) alone.
 include(CMakePackageConfigHelpers)
 
+# The shared library passes the public structs by value, so a release that adds a field
+# changes its ABI. Until 1.0 a minor release may do that: while the major version is 0 the
+# SONAME carries the minor version (libamberlode.so.0.1), and the CMake package asks for the
+# same minor version; from 1.0 on the major version alone.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(AMBERLODE_SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  set(AMBERLODE_PACKAGE_COMPATIBILITY SameMinorVersion)
+else()
+  set(AMBERLODE_SOVERSION ${PROJECT_VERSION_MAJOR})
+  set(AMBERLODE_PACKAGE_COMPATIBILITY SameMajorVersion)
+endif()
+
 # amberlode/version.h, beside the public header in the build tree and once installed.
 set(AMBERLODE_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/version.h.in
@@ -18,6 +30,8 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/version.h.in
 # include path of this directory and those below it.
 include_directories(${AMBERLODE_GENERATED_INCLUDE_DIR})
 
+target_include_directories(amberlode_objects PUBLIC ${AMBERLODE_GENERATED_INCLUDE_DIR})
+target_compile_features(amberlode_objects PUBLIC cxx_std_20)
 target_include_directories(amberlode_core
                            PUBLIC $<BUILD_INTERFACE:${AMBERLODE_GENERATED_INCLUDE_DIR}>)
 target_compile_features(amberlode_core PUBLIC cxx_std_20)
@@ -25,22 +39,26 @@ set_target_properties(
   amberlode_core PROPERTIES OUTPUT_NAME amberlode EXPORT_NAME amberlode_static
                             POSITION_INDEPENDENT_CODE ON)
 
-add_library(amberlode_shared SHARED ${AMBERLODE_CORE_SOURCES})
+# The same objects as the archive (CMakeLists.txt: amberlode_objects).
+add_library(amberlode_shared SHARED $<TARGET_OBJECTS:amberlode_objects>)
 target_include_directories(
-  amberlode_shared PRIVATE ${PROJECT_SOURCE_DIR}/src
+  amberlode_shared
   PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
          $<BUILD_INTERFACE:${AMBERLODE_GENERATED_INCLUDE_DIR}>
          $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(amberlode_shared PUBLIC cxx_std_20)
-target_compile_definitions(amberlode_shared PRIVATE AMBERLODE_SHARED_BUILD)
 set_target_properties(
-  amberlode_shared
-  PROPERTIES OUTPUT_NAME amberlode
-             EXPORT_NAME amberlode
-             VERSION ${PROJECT_VERSION}
-             SOVERSION ${PROJECT_VERSION_MAJOR}
-             CXX_VISIBILITY_PRESET hidden
-             VISIBILITY_INLINES_HIDDEN ON)
+  amberlode_shared PROPERTIES OUTPUT_NAME amberlode EXPORT_NAME amberlode
+                              VERSION ${PROJECT_VERSION} SOVERSION ${AMBERLODE_SOVERSION})
+# The library exports the functions of namespace amberlode and nothing else: the standard
+# library's templates that it instantiates keep their default visibility in its headers,
+# so the version script hides them. Full RELRO and immediate binding: the relocated data is
+# read-only once the library is loaded.
+target_link_options(
+  amberlode_shared PRIVATE
+  -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/amberlode.map -Wl,-z,relro,-z,now)
+set_property(TARGET amberlode_shared APPEND PROPERTY LINK_DEPENDS
+                                                     ${PROJECT_SOURCE_DIR}/cmake/amberlode.map)
 add_library(amberlode::amberlode ALIAS amberlode_shared)
 add_library(amberlode::amberlode_static ALIAS amberlode_core)
 
@@ -63,14 +81,21 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/amberlodeConfig.cmake.
                               ${PROJECT_BINARY_DIR}/amberlodeConfig.cmake
                               INSTALL_DESTINATION ${AMBERLODE_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/amberlodeConfigVersion.cmake
-                                 COMPATIBILITY SameMajorVersion)
+                                 COMPATIBILITY ${AMBERLODE_PACKAGE_COMPATIBILITY})
 install(FILES ${PROJECT_BINARY_DIR}/amberlodeConfig.cmake
               ${PROJECT_BINARY_DIR}/amberlodeConfigVersion.cmake
         DESTINATION ${AMBERLODE_CMAKE_DIR} COMPONENT development)
 
-# From the pkg-config folder back up to the prefix, e.g. "../.." for lib/pkgconfig.
-file(RELATIVE_PATH AMBERLODE_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/amberlode.pc.in ${PROJECT_BINARY_DIR}/amberlode.pc
-               @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/amberlode.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+# The pkg-config file names the prefix of the install itself (`cmake --install --prefix`
+# may choose another than the build's), so its paths are plain: -I/usr/include, not a path
+# through the pkg-config folder. It is written when the install runs.
+install(CODE "
+  set(AMBERLODE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+  set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/cmake/amberlode.pc.in\"
+                 \"${PROJECT_BINARY_DIR}/pkgconfig/amberlode.pc\" @ONLY)"
         COMPONENT development)
+install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/amberlode.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

@@ -3,7 +3,8 @@
 # Every install rule of the project names its component, and each component is one
 # Debian package:
 #   command      amberlode          the commands, their manual pages, this README, the examples
-#   library      libamberlode0      the shared library
+#   library      libamberlode0.1    the shared library (the package is named after its
+#                                   SONAME, libamberlode.so.0.1, as Debian names them)
 #   development  libamberlode-dev   the headers, the static archive, the unversioned .so link,
 #                                   the CMake package and the pkg-config file
 #   python       python3-amberlode  the Python module (with AMBERLODE_PYTHON)
@@ -68,18 +69,33 @@ execute_process(
   OUTPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${AMBERLODE_DEBIAN_DIR}/changelog)
 
+# The shared library's package takes its name from the SONAME (cmake/library.cmake):
+# libamberlode.so.0.1 is in libamberlode0.1.
+set(AMBERLODE_LIBRARY_PACKAGE libamberlode${AMBERLODE_SOVERSION})
+
 # The shared library's control files: a shlibs entry that asks for this version or later
-# of the package (any later 0.x keeps the ABI of soname 0), and the ldconfig trigger.
+# of the package (every later release with the same SONAME keeps its ABI), the symbols
+# file, and the ldconfig trigger. The symbols file lists every symbol the library exports,
+# each with this version as the least that has it; it is written from the library itself
+# whenever the library is linked.
 file(WRITE ${PROJECT_BINARY_DIR}/debian/library/shlibs
-     "libamberlode ${PROJECT_VERSION_MAJOR} libamberlode0 (>= ${PROJECT_VERSION})\n")
+     "libamberlode ${AMBERLODE_SOVERSION} ${AMBERLODE_LIBRARY_PACKAGE} (>= ${PROJECT_VERSION})\n")
 file(WRITE ${PROJECT_BINARY_DIR}/debian/library/triggers "activate-noawait ldconfig\n")
+add_custom_command(
+  TARGET amberlode_shared POST_BUILD
+  COMMAND
+    ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:amberlode_shared>
+    -DSONAME=$<TARGET_SONAME_FILE_NAME:amberlode_shared> -DPACKAGE=${AMBERLODE_LIBRARY_PACKAGE}
+    -DVERSION=${PROJECT_VERSION} -DOUTPUT=${PROJECT_BINARY_DIR}/debian/library/symbols -P
+    ${AMBERLODE_DEBIAN_DIR}/write_symbols.cmake
+  VERBATIM)
 
 # What is settled once every install rule of the project is known, at the end of the
 # top-level CMakeLists.txt, wherever the commands and the Python module add theirs. CPack
 # is configured in this function's scope: it writes CPackConfig.cmake from there.
 set(AMBERLODE_COMPONENTS command library development python)
 set(AMBERLODE_PACKAGE_command amberlode)
-set(AMBERLODE_PACKAGE_library libamberlode0)
+set(AMBERLODE_PACKAGE_library ${AMBERLODE_LIBRARY_PACKAGE})
 set(AMBERLODE_PACKAGE_development libamberlode-dev)
 set(AMBERLODE_PACKAGE_python python3-amberlode)
 
@@ -146,7 +162,7 @@ macro(amberlode_debian_cpack)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # Dependencies from the files themselves, as dpkg-shlibdeps works them out.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # libamberlode-dev depends on exactly this version of libamberlode0.
+  # libamberlode-dev depends on exactly this version of the shared library's package.
   set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
 
@@ -154,8 +170,9 @@ macro(amberlode_debian_cpack)
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-  set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/library/shlibs
-                                                 ${PROJECT_BINARY_DIR}/debian/library/triggers)
+  set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
+      ${PROJECT_BINARY_DIR}/debian/library/shlibs ${PROJECT_BINARY_DIR}/debian/library/symbols
+      ${PROJECT_BINARY_DIR}/debian/library/triggers)
   # CPack also gives a package with a shared library maintainer scripts that run ldconfig,
   # which the trigger makes redundant; they are taken out once the packages are made.
   set(CPACK_POST_BUILD_SCRIPTS ${AMBERLODE_DEBIAN_DIR}/drop_ldconfig_scripts.cmake)

@@ -119,7 +119,7 @@ void check_admission(const Admission& admission) {
     lcm = lcm / binary_gcd(lcm, c.modulus) * c.modulus;  // at most the period: no overflow
     previous = c.modulus;
   }
-  require(lcm == period, "the period is the least common multiple", decimal_of(period));
+  require(lcm == period, "the period is the least common multiple", to_decimal(period));
   require(period <= SAFETY_LIMIT, "the period is within the safety limit");
   require(classes.size() <= MOST_CLASSES, "no more classes than divisors above 1");
 }
@@ -143,9 +143,9 @@ void require_same(const Verdict& got, const Verdict& want, const char* property)
 std::string fail_line(const std::string& reason) { return "FAIL: " + reason + "\n"; }
 
 std::string pass_line_of(u128 count, u128 cutoff, u128 period) {
-  return "PASS: " + decimal_of(count) +
-         " canonical classes have distinct moduli <= " + decimal_of(cutoff) +
-         ", cover all residues modulo " + decimal_of(period) + ", and every class is essential\n";
+  return "PASS: " + to_decimal(count) +
+         " canonical classes have distinct moduli <= " + to_decimal(cutoff) +
+         ", cover all residues modulo " + to_decimal(period) + ", and every class is essential\n";
 }
 
 // The tokens of valid text whose code points are `chars`: maximal runs of code points
@@ -187,7 +187,7 @@ UNINSTRUMENTED std::optional<u128> oracle_number(std::string_view token) {
   return value;
 }
 
-constexpr u128 ORACLE_PERIOD_LIMIT = 100000000;
+constexpr u128 ORACLE_PERIOD_LIMIT = SAFETY_LIMIT;
 constexpr u128 ORACLE_U128_MAX = ~u128{0};
 
 // What the oracle read: the verdict line and, once the count is read, the fields.
@@ -216,19 +216,19 @@ UNINSTRUMENTED std::string oracle_sweep(const Reading& r) {
     bool covered = false;
     for (const ResidueClass& c : r.admitted) covered = covered || residue % c.modulus == c.residue;
     if (!covered) {
-      return fail_line("not a covering system: residue " + decimal_of(residue) +
-                       " modulo the common period " + decimal_of(r.period) + " is uncovered");
+      return fail_line("not a covering system: residue " + to_decimal(residue) +
+                       " modulo the common period " + to_decimal(r.period) + " is uncovered");
     }
   }
   const SweepResult marked = marking_sweep(r.admitted, r.period);
   switch (marked.kind) {
     case SweepResult::Kind::uncovered:
-      return fail_line("not a covering system: residue " + decimal_of(marked.residue) +
-                       " modulo the common period " + decimal_of(r.period) + " is uncovered");
+      return fail_line("not a covering system: residue " + to_decimal(marked.residue) +
+                       " modulo the common period " + to_decimal(r.period) + " is uncovered");
     case SweepResult::Kind::not_essential: {
       const ResidueClass& c = r.admitted[marked.class_index];
-      return fail_line("not minimal: removing class " + decimal_of(c.residue) + " (mod " +
-                       decimal_of(c.modulus) + ") still leaves a cover");
+      return fail_line("not minimal: removing class " + to_decimal(c.residue) + " (mod " +
+                       to_decimal(c.modulus) + ") still leaves a cover");
     }
     case SweepResult::Kind::covers_minimally:
       break;
@@ -267,7 +267,7 @@ UNINSTRUMENTED Reading read_as_oracle(std::string_view text) {
   r.count = *count;
   u128 previous = 1;
   for (u128 i = 1; i <= r.count; ++i) {
-    const std::string number = decimal_of(i);
+    const std::string number = to_decimal(i);
     const std::optional<u128> n = field("modulus n_" + number);
     if (!n) return r;
     const std::optional<u128> a = field("residue a_" + number);
@@ -275,22 +275,22 @@ UNINSTRUMENTED Reading read_as_oracle(std::string_view text) {
     const std::string at = "class " + number + " ";
     u128 lcm = 0;
     if (*n <= 1) {
-      r.line = fail_line(at + "has modulus " + decimal_of(*n) + " <= 1");
+      r.line = fail_line(at + "has modulus " + to_decimal(*n) + " <= 1");
     } else if (*n <= previous) {
       r.line = fail_line("moduli are not strictly increasing at class " + number + ": " +
-                         decimal_of(*n) + " <= " + decimal_of(previous));
+                         to_decimal(*n) + " <= " + to_decimal(previous));
     } else if (*n > r.cutoff) {
       r.line =
-          fail_line(at + "has modulus " + decimal_of(*n) + " above cutoff " + decimal_of(r.cutoff));
+          fail_line(at + "has modulus " + to_decimal(*n) + " above cutoff " + to_decimal(r.cutoff));
     } else if (*a >= *n) {
-      r.line = fail_line(at + "is not canonical: residue " + decimal_of(*a) +
-                         " is not below modulus " + decimal_of(*n));
+      r.line = fail_line(at + "is not canonical: residue " + to_decimal(*a) +
+                         " is not below modulus " + to_decimal(*n));
     } else {
       const u128 q = r.period / binary_gcd(r.period, *n);
       if (q > ORACLE_U128_MAX / *n) {
         r.line = fail_line("least common multiple overflows 128-bit exact arithmetic");
       } else if ((lcm = q * *n) > ORACLE_PERIOD_LIMIT) {
-        r.line = fail_line("exact period " + decimal_of(lcm) +
+        r.line = fail_line("exact period " + to_decimal(lcm) +
                            " exceeds checker safety limit 100000000; this checker rejects "
                            "rather than samples");
       }

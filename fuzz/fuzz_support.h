@@ -104,14 +104,4 @@ inline bool listed_format(char32_t c) {
   return false;
 }
 
-// Decimal digits of `value` by repeated division, most significant first.
-inline std::string decimal_of(u128 value) {
-  std::string reversed;
-  do {
-    reversed.push_back(static_cast<char>('0' + static_cast<int>(value % 10)));
-    value /= 10;
-  } while (value != 0);
-  return std::string(reversed.rbegin(), reversed.rend());
-}
-
 }  // namespace amberlode::fuzz

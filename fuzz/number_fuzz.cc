@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "candidate/number.h"
+#include "candidate/reader.h"
+#include "candidate/token_stream.h"
 #include "fuzz_support.h"
 
 namespace amberlode::fuzz {
@@ -35,17 +38,21 @@ void check_token(std::string_view text) {
   const std::optional<std::string> want = model_digits(text);
   const std::optional<u128> got = parse_decimal(text);
   require(got.has_value() == want.has_value(), "parse_decimal accepts exactly the model's numbers");
-  if (got) require(decimal_of(*got) == *want, "parse_decimal gives the model's value", *want);
+  if (got) require(to_decimal(*got) == *want, "parse_decimal gives the model's value", *want);
 
-  // The field reader: the same decision, and a reason that never shows the token.
+  // The field reader on a text of this one token: the same decision, and a reason that
+  // names the field and never shows the token.
+  if (!is_valid_utf8(text) || TokenStream(text).next_token() != text) return;
+  CandidateReader reader(text);
   u128 value = 0;
-  std::string err;
-  const bool ok = parse_u128(text, "modulus n_7", &value, &err);
-  require(ok == want.has_value(), "parse_u128 decides as parse_decimal");
+  const bool ok = reader.read_cutoff(&value);
+  require(ok == want.has_value(), "the reader decides as parse_decimal");
   if (ok) {
-    require(value == *got, "parse_u128 stores the parsed value");
+    require(value == *got, "the reader gives the parsed value");
   } else {
-    require(err == "modulus n_7 is not a nonnegative integer", "parse_u128 reason", err);
+    require(reader.rule() == Verdict::Rule::not_integer, "the reader's rule for a malformed field");
+    require(reader.reason() == "cutoff x is not a nonnegative integer", "the reader's reason",
+            reader.reason());
   }
 }
 
@@ -56,10 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace amberlode;
   fuzz::check_token(std::string_view(reinterpret_cast<const char*>(data), size));
 
+  CandidateReader empty("");
   u128 value = 0;
-  std::string err;
-  fuzz::require(
-      !parse_u128(std::nullopt, "residue a_1", &value, &err) && err == "missing residue a_1",
-      "a missing field is reported by name");
+  fuzz::require(!empty.read_cutoff(&value) && empty.reason() == "missing cutoff x",
+                "a missing field is reported by name");
   return 0;
 }

@@ -78,7 +78,7 @@ UNINSTRUMENTED void check_text_report(std::string_view text) {
               "the subfamily of an admitted cover passes", r.irredundant_text);
     }
   }
-  const std::string json = report_json(r);
+  const std::string json = report_json(r, r.verdict.kind == Verdict::Kind::pass ? 0 : 1);
   require(json.size() > 2 && json.front() == '{' && json.substr(json.size() - 2) == "}\n",
           "JSON is one object", json);
   require(report_summary(r).rfind(r.line, 0) == 0, "summary starts with the line", text);

@@ -65,7 +65,7 @@ UNINSTRUMENTED SweepResult marking_sweep(const std::vector<ResidueClass>& classe
 std::string describe(const std::vector<ResidueClass>& classes) {
   std::string s;
   for (const ResidueClass& c : classes)
-    s += decimal_of(c.modulus) + ":" + decimal_of(c.residue) + " ";
+    s += to_decimal(c.modulus) + ":" + to_decimal(c.residue) + " ";
   return s;
 }
 

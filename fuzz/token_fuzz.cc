@@ -20,7 +20,7 @@
 #include "candidate/number.h"
 #include "candidate/quote.h"
 #include "candidate/token_stream.h"
-#include "candidate/unicode_tables.h"
+#include "candidate/unicode_lookup.h"
 #include "fuzz_support.h"
 
 namespace amberlode::fuzz {

@@ -71,7 +71,7 @@ BLOCKS = [
           before="cmake --install build/release --prefix ~/.local >/dev/null"),
     Entry("Library", 3, "examples/library", "run"),
     Entry("Python", 1, "apt-get install", "skip",
-          "installs system packages as root; .ci/steps/40-python.sh installs the same list"),
+          "installs system packages as root; .ci/steps/45-python.sh installs the same list"),
     Entry("Python", 2, "/usr/bin/python3 -m venv", "run"),
     Entry("Python", 3, "python3 -m venv", "run"),
     Entry("Python", 4, "--component python", "run", "installs under DESTDIR", destdir=True),

@@ -35,13 +35,25 @@ echo "-- layering"
 layers=(base candidate verify lib main report)
 for i in "${!layers[@]}"; do
   allowed=$(IFS='|'; echo "${layers[*]:0:$((i + 1))}")
-  if git grep -nE '^#include "' -- "src/${layers[$i]}/" | grep -vE "#include \"($allowed)/" \
+  if git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- "src/${layers[$i]}/" |
+    grep -vE "#[[:space:]]*include[[:space:]]*\"($allowed)/" \
     >"$tmp/layering.txt"; then
     cat "$tmp/layering.txt"
     echo "FAILED: src/${layers[$i]} includes a folder above it" >&2
     failed=1
   fi
 done
+# The public headers: below src/lib a layer may include the shared types (and the version
+# macros they include) only; the checks, the report and the umbrella header belong to
+# src/lib and the layers above it.
+public_only=(base candidate verify)
+if git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<amberlode/' -- \
+  "${public_only[@]/#/src/}" | grep -vE '#[[:space:]]*include[[:space:]]*<amberlode/(types|version)\.h>' \
+  >"$tmp/public.txt"; then
+  cat "$tmp/public.txt"
+  echo "FAILED: a layer below src/lib includes a public header other than amberlode/types.h" >&2
+  failed=1
+fi
 ls -d src/*/ | sed 's#src/##; s#/$##' | grep -vxE "$(IFS='|'; echo "${layers[*]}")" &&
   { echo "FAILED: a folder of src/ without a place among the layers above" >&2; failed=1; }
 

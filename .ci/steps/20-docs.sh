@@ -14,26 +14,14 @@ manifest=examples/expected.tsv
 # Tools: mandoc and man-db for the manual page, groff for troff.
 . .ci/packages.sh
 ensure_packages mandoc man-db groff-base
+. .ci/lib.sh
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-
 failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
 
 echo "-- manual page"
-version=$(sed -n 's/^project(amberlode VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-grep -q "^\.TH AMBERLODE 1 [0-9-]* \"amberlode $version\"" "$page" ||
-  fail "$page: .TH does not name amberlode $version"
-groff -ww -z -man "$page" >"$tmp/groff.txt" 2>&1 || true
-[ -s "$tmp/groff.txt" ] && { cat "$tmp/groff.txt"; fail "groff warnings in $page"; }
-mandoc -T lint -W style "$page" >"$tmp/mandoc.txt" 2>&1 || true
-[ -s "$tmp/mandoc.txt" ] && { cat "$tmp/mandoc.txt"; fail "mandoc lint messages in $page"; }
-MANWIDTH=80 man -l "$page" >"$tmp/page.txt" 2>"$tmp/man.txt" || fail "man -l $page failed"
-[ -s "$tmp/man.txt" ] && { cat "$tmp/man.txt"; fail "man -l $page reported problems"; }
+lint_man_page "$page" AMBERLODE
 grep -q "^DIAGNOSTICS" "$tmp/page.txt" || fail "man -l $page rendered no DIAGNOSTICS section"
 
 # Runs the command on one candidate and compares status, standard output and standard

@@ -14,6 +14,7 @@ bin=build/release/amberlode
 bound="${AMBERLODE_PERF_CPU_SECONDS:-2}"
 
 . .ci/packages.sh
+. .ci/lib.sh
 ensure_packages cmake ninja-build g++ libbenchmark-dev
 
 echo "-- building the benchmark candidates"
@@ -37,9 +38,8 @@ while read -r name status verdict; do
   read -r real user sys < <(tail -n 1 "$tmp/time")
   echo "$name: status $got, ${real} s wall, ${user} s user, ${sys} s system: ${line:0:72}..."
   if [ "$got" != "$status" ] || [ "${line#"$verdict"}" = "$line" ]; then
-    echo "FAILED: $name: expected status $status and a line starting '$verdict'" \
-      "within ${bound} s of CPU (status 137 or 152: the bound was spent)" >&2
-    failures=$((failures + 1))
+    fail "$name: expected status $status and a line starting '$verdict'" \
+      "within ${bound} s of CPU (status 137 or 152: the bound was spent)"
   fi
 done <<'LIST'
 worst 1 FAIL: not minimal: removing class 0 (mod 5)

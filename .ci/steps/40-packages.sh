@@ -23,19 +23,23 @@ trap cleanup EXIT
 echo "-- build"
 cmake --workflow --preset package >"$tmp/build.txt" 2>&1 || { cat "$tmp/build.txt"; exit 1; }
 out=build/package
-version=$(sed -n 's/^project(amberlode VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+. .ci/lib.sh
+version=$(project_version)
 revision=$(sed -n '1s/^amberlode ([0-9.]*-\([0-9]*\)).*/\1/p' cmake/debian/changelog)
+# While the major version is 0 the SONAME carries the minor version too, and the shared
+# library's package is named after the SONAME.
+major=${version%%.*}
+so_version=$major
+[ "$major" != 0 ] || so_version=$(echo "$version" | cut -d. -f1-2)
+soname=libamberlode.so.$so_version
+libpkg=libamberlode$so_version
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 
 failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
 
 # The packages CPack was asked for: one for each install component with files in it.
-packages=(amberlode libamberlode0 libamberlode-dev)
+packages=(amberlode "$libpkg" libamberlode-dev)
 grep -q '^set(CPACK_COMPONENTS_ALL .*python' "$out/CPackConfig.cmake" &&
   packages+=(python3-amberlode)
 debs=()
@@ -60,7 +64,7 @@ has() { # has PACKAGE PATH...: the package holds every PATH
 lib=usr/lib/$multiarch
 has amberlode usr/bin/amberlode usr/share/man/man1/amberlode.1.gz \
   usr/share/doc/amberlode/README.md usr/share/doc/amberlode/examples/erdos-12.txt
-has libamberlode0 "$lib/libamberlode.so.0"
+has "$libpkg" "$lib/$soname"
 has libamberlode-dev usr/include/amberlode/amberlode.h usr/include/amberlode/version.h \
   "$lib/libamberlode.a" "$lib/libamberlode.so" "$lib/cmake/amberlode/amberlodeConfig.cmake" \
   "$lib/pkgconfig/amberlode.pc"
@@ -72,14 +76,30 @@ for p in "${packages[@]}"; do
     fail "$p holds an uncompressed manual page"
   dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -E '^\./usr/lib/lib' && fail "$p uses /usr/lib, not $lib"
 done
-dpkg-deb -e "$out/libamberlode0_${version}-${revision}_${arch}.deb" "$tmp/control"
-[ "$(cat "$tmp/control/shlibs")" = "libamberlode 0 libamberlode0 (>= $version)" ] ||
-  fail "libamberlode0 shlibs: $(cat "$tmp/control/shlibs")"
-grep -qx 'activate-noawait ldconfig' "$tmp/control/triggers" || fail "libamberlode0 has no ldconfig trigger"
+dpkg-deb -e "$out/${libpkg}_${version}-${revision}_${arch}.deb" "$tmp/control"
+[ "$(cat "$tmp/control/shlibs")" = "libamberlode $so_version $libpkg (>= $version)" ] ||
+  fail "$libpkg shlibs: $(cat "$tmp/control/shlibs")"
+grep -qx 'activate-noawait ldconfig' "$tmp/control/triggers" || fail "$libpkg has no ldconfig trigger"
 [ ! -e "$tmp/control/postinst" ] && [ ! -e "$tmp/control/postrm" ] ||
-  fail "libamberlode0 has maintainer scripts"
+  fail "$libpkg has maintainer scripts"
 [ "$(dpkg-deb -f "$out/libamberlode-dev_${version}-${revision}_${arch}.deb" Depends)" = \
-  "libamberlode0 (= $version-$revision)" ] || fail "libamberlode-dev does not depend on exactly this libamberlode0"
+  "$libpkg (= $version-$revision)" ] || fail "libamberlode-dev does not depend on exactly this $libpkg"
+
+# The packaged library: its SONAME, full RELRO with immediate binding, and a symbols file
+# that lists exactly the symbols it exports, all of namespace amberlode.
+dpkg-deb -x "$out/${libpkg}_${version}-${revision}_${arch}.deb" "$tmp/root"
+so=$tmp/root/$lib/$soname
+readelf -d "$so" | grep -q "(SONAME) *Library soname: \[$soname\]" || fail "$soname: wrong SONAME"
+readelf -d "$so" | grep -qE '\(FLAGS\).*BIND_NOW' || fail "$soname is not linked with -z now"
+readelf -lW "$so" | grep -q GNU_RELRO || fail "$soname has no RELRO segment"
+[ "$(head -n 1 "$tmp/control/symbols")" = "$soname $libpkg #MINVER#" ] ||
+  fail "$libpkg symbols: first line $(head -n 1 "$tmp/control/symbols")"
+nm --dynamic --defined-only --format=posix "$so" | awk '{ print " " $1 "@Base '"$version"'" }' |
+  sort >"$tmp/exported"
+tail -n +2 "$tmp/control/symbols" | sort >"$tmp/listed"
+cmp -s "$tmp/exported" "$tmp/listed" || fail "$libpkg symbols file differs from what $soname exports"
+nm --dynamic --defined-only --format=posix "$so" | awk '{ print $1 }' | c++filt |
+  grep -v '^amberlode::' && fail "$soname exports symbols outside namespace amberlode"
 
 if [ "$(id -u)" != 0 ]; then
   echo "not root: the packages are not installed"
@@ -105,8 +125,7 @@ else
     [ "$(man -w amberlode)" = /usr/share/man/man1/amberlode.1.gz ] ||
       fail "man -w amberlode does not find the installed page"
   fi
-  ldconfig -p | grep -q 'libamberlode\.so\.0 ' ||
-    fail "the dynamic loader's cache lacks libamberlode.so.0"
+  ldconfig -p | grep -qF "$soname " || fail "the dynamic loader's cache lacks $soname"
   sh tests/install/consumer_test.sh --prefix /usr . || fail "a program built against libamberlode-dev"
   if [[ " ${packages[*]} " = *" python3-amberlode "* ]]; then
     (cd / && /usr/bin/python3 -c 'import amberlode; print(amberlode.check_text("12 5 2 0 3 0 4 1 6 5 12 7"))') || fail "Debian's python3 cannot import amberlode"
@@ -115,7 +134,7 @@ else
   echo "-- purge"
   installed=no
   dpkg --purge "${packages[@]}" >/dev/null
-  for path in /usr/bin/amberlode "/$lib/libamberlode.so.0" /usr/include/amberlode \
+  for path in /usr/bin/amberlode "/$lib/$soname" /usr/include/amberlode \
               /usr/share/doc/amberlode; do
     [ ! -e "$path" ] || fail "dpkg --purge left $path"
   done

@@ -1,10 +1,11 @@
 # Run by CPack after it has made the packages. It writes postinst and postrm scripts that
 # call ldconfig into every package that holds a shared library, and nothing turns that
-# off; libamberlode0 has the ldconfig trigger instead, so the package is unpacked, the two
-# scripts are removed and it is packed again.
+# off; the shared library's package (CPACK_DEBIAN_LIBRARY_PACKAGE_NAME) has the ldconfig
+# trigger instead, so the package is unpacked, the two scripts are removed and it is
+# packed again.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   get_filename_component(name ${deb} NAME)
-  if(NOT name MATCHES "^libamberlode0_.*\\.deb$")
+  if(NOT name MATCHES "^${CPACK_DEBIAN_LIBRARY_PACKAGE_NAME}_.*\\.deb$")
     continue()
   endif()
   set(tree ${CPACK_TOPLEVEL_DIRECTORY}/repack)

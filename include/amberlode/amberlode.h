@@ -7,6 +7,19 @@
 //
 // The functions here do no I/O, never end the process and keep no state: they may be
 // called from any number of threads at once.
+//
+// Errors, for every function of the library:
+// - Every answer is a returned value. A candidate that is rejected is a Verdict of kind
+//   `fail` with its rule and reason, never an error.
+// - Running out of memory in a check (check_text, check_classes) is a Verdict of kind
+//   `internal` whose reason says so ("out of memory", or "cannot reserve room for {k}
+//   classes: out of memory"); the checks catch it and throw nothing.
+// - Running out of memory in a report's analysis (report_text, report_classes) keeps the
+//   verdict and returns `analysed == false` with `out_of_memory` set.
+// - std::bad_alloc is the one exception any function throws, and only where memory runs
+//   out while a text or list is built for the caller: verdict_line, to_decimal,
+//   report_json, report_summary and report_svg, and the reports when even the verdict's
+//   own line cannot be held.
 #pragma once
 
 #include <amberlode/check.h>

@@ -18,10 +18,11 @@ namespace amberlode {
 // budget; this checker rejects rather than samples") instead of running for long. A period
 // up to 100000000 is always decided, whatever the budget.
 struct CheckOptions {
-  u128 period_limit = 100000000;
-  // In units of the checker's own work (about one operation each, a few nanoseconds);
-  // 0 means the default of 2^28 (well under a second).
-  uint64_t work_budget = 0;
+  u128 period_limit = DEFAULT_PERIOD_LIMIT;
+  // In units of the checker's own work (about one operation each, a few nanoseconds). A
+  // budget of 0 allows no work: every family whose period is above 100000000 is then
+  // too costly.
+  uint64_t work_budget = DEFAULT_WORK_BUDGET;
 };
 
 // Checks a candidate file's content: whitespace-separated decimal fields, the cutoff,

@@ -35,8 +35,8 @@ struct ReportOptions {
   // How many holes, and how many residue classes of the uncovered set, are listed.
   size_t holes = 10;
   // The same limits as CheckOptions: the verdict is the check's under them.
-  u128 period_limit = 100000000;
-  uint64_t work_budget = uint64_t{1} << 28;
+  u128 period_limit = DEFAULT_PERIOD_LIMIT;
+  uint64_t work_budget = DEFAULT_WORK_BUDGET;
   Figures figures = Figures::all;
 };
 
@@ -103,7 +103,6 @@ struct Picture {
 struct Report {
   Verdict verdict;   // exactly the command's
   std::string line;  // verdict_line(verdict)
-  int status = 1;    // the command's exit status: 0, 1 or 101
 
   // Whether the family was analysed; when false only the verdict above is set.
   bool analysed = false;
@@ -161,10 +160,11 @@ AMBERLODE_API Report report_classes(u128 cutoff, std::span<const ResidueClass> c
                                     const ReportOptions& options = {});
 
 // The report as JSON (the schema is doc/report-schema.json: the members are the fields
-// above with the same names, every u128 a string of decimal digits), as aligned text for
-// people (the verdict line first; the verdict line alone when not analysed), and as an
+// above with the same names, every u128 a string of decimal digits, and `status`, the exit
+// status the caller gives for the report: amberlode-report writes its own), as aligned text
+// for people (the verdict line first; the verdict line alone when not analysed), and as an
 // SVG picture.
-AMBERLODE_API std::string report_json(const Report& report);
+AMBERLODE_API std::string report_json(const Report& report, int status);
 AMBERLODE_API std::string report_summary(const Report& report);
 AMBERLODE_API std::string report_svg(const Report& report);
 

@@ -13,7 +13,9 @@
 // AMBERLODE_VERSION_MAJOR, _MINOR and _PATCH, and AMBERLODE_VERSION_STRING.
 #include <amberlode/version.h>
 
-#if defined(AMBERLODE_SHARED_BUILD)
+// The library's objects are compiled once, with hidden visibility, for the static and the
+// shared library; the functions marked AMBERLODE_API are the ones they export.
+#if defined(AMBERLODE_BUILDING_LIBRARY)
 #define AMBERLODE_API __attribute__((visibility("default")))
 #else
 #define AMBERLODE_API
@@ -31,6 +33,9 @@ struct ResidueClass {
   bool operator==(const ResidueClass&) const = default;
 };
 
+// The values of the enumerations below are append-only: a new value goes at the end and no
+// value is renumbered or renamed, because they are ABI, and their names are the names the
+// report's JSON and the Python module give them.
 struct Verdict {
   enum class Kind {
     pass,      // a minimal covering system: `count`, `cutoff` and `period` are set
@@ -71,6 +76,13 @@ struct Verdict {
   uint64_t class_number = 0;
   u128 residue = 0;  // with `uncovered`: the smallest uncovered residue modulo `period`
 };
+
+// The command's limits, the defaults of CheckOptions and ReportOptions: the largest common
+// period that is decided, and the work budget of a check whose period a caller's larger
+// limit admits beyond it (in units of the checker's own work, about one operation each, a
+// few nanoseconds: 2^28 is well under a second).
+inline constexpr u128 DEFAULT_PERIOD_LIMIT = 100000000;
+inline constexpr uint64_t DEFAULT_WORK_BUDGET = uint64_t{1} << 28;
 
 // The decimal digits of `value`: no sign, no leading zeros.
 AMBERLODE_API std::string to_decimal(u128 value);

@@ -17,6 +17,14 @@ namespace amberlode::python {
 
 namespace {
 
+// The command's exit status for a report Python holds: a report without a verdict raises
+// MemoryError instead, so it is 0 or 1.
+int command_status(const Report& report) {
+  return report.verdict.kind == Verdict::Kind::pass ? 0 : 1;
+}
+
+std::string json_of(const Report& report) { return report_json(report, command_status(report)); }
+
 template <typename Function>
 std::string unlocked_text(const Report& report, Function function) {
   const py::gil_scoped_release unlocked;
@@ -70,7 +78,7 @@ to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
       .def_property_readonly(
           "line", [](const Report& r) { return bare_line(r.line); },
           "The command's line for the verdict, without its newline.")
-      .def_readonly("status", &Report::status, "The command's exit status: 0 or 1.")
+      .def_property_readonly("status", command_status, "The command's exit status: 0 or 1.")
       .def_readonly("analysed", &Report::analysed,
                     "Whether the family was analysed; when False only the verdict is set.")
       .def_readonly("rule_breaks", &Report::rule_breaks,
@@ -112,12 +120,12 @@ to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
       .def_readonly("irredundant_text", &Report::irredundant_text,
                     "That subfamily as the text of a candidate file.")
       .def(
-          "to_json", [](const Report& r) { return unlocked_text(r, report_json); },
+          "to_json", [](const Report& r) { return unlocked_text(r, json_of); },
           "The report as JSON text (schema: doc/report-schema.json).")
       .def(
           "as_dict",
           [](const Report& r) {
-            return py::module_::import("json").attr("loads")(unlocked_text(r, report_json));
+            return py::module_::import("json").attr("loads")(unlocked_text(r, json_of));
           },
           "The report as a dict: json.loads(to_json()), with the schema's field names.")
       .def(

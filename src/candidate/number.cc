@@ -41,21 +41,4 @@ std::optional<u128> parse_decimal(std::string_view text) {
   return value;
 }
 
-bool parse_u128(std::optional<std::string_view> token, std::string_view name, u128* value,
-                std::string* err) {
-  if (!token) {
-    *err = "missing ";
-    err->append(name);
-    return false;
-  }
-  const std::optional<u128> parsed = parse_decimal(*token);
-  if (!parsed) {
-    err->assign(name);
-    *err += " is not a nonnegative integer";
-    return false;
-  }
-  *value = *parsed;
-  return true;
-}
-
 }  // namespace amberlode

@@ -2,7 +2,7 @@
 #include "candidate/quote.h"
 
 #include "base/utf8.h"
-#include "candidate/unicode_tables.h"
+#include "candidate/unicode_lookup.h"
 
 namespace amberlode {
 

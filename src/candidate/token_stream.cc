@@ -6,7 +6,7 @@
 
 #include "base/utf8.h"
 #include "candidate/quote.h"
-#include "candidate/unicode_tables.h"
+#include "candidate/unicode_lookup.h"
 
 namespace amberlode {
 

@@ -2,38 +2,17 @@
 // Regenerate with: cd tools && npm ci && node gen_unicode_tables.mjs
 #include "candidate/unicode_tables.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <iterator>
-
 namespace amberlode {
 namespace {
 
-// The inclusive code point range [lo, hi].
-struct Range {
-  char32_t lo;
-  char32_t hi;
-};
-
-// Each table is sorted, and no two of its ranges touch or overlap.
-template <std::size_t N>
-constexpr bool well_formed(const Range (&table)[N]) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (table[i].lo > table[i].hi) return false;
-    if (i > 0 && table[i - 1].hi + 1 >= table[i].lo) return false;
-  }
-  return table[N - 1].hi <= 0x10FFFF;
-}
-
 // White_Space: 10 ranges.
-constexpr Range WHITE_SPACE[] = {
+constexpr UnicodeRange WHITE_SPACE_RANGES[] = {
     {0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0}, {0x1680, 0x1680},
     {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
 };
-static_assert(well_formed(WHITE_SPACE));
 
 // Grapheme_Extend: 383 ranges.
-constexpr Range GRAPHEME_EXTEND[] = {
+constexpr UnicodeRange GRAPHEME_EXTEND_RANGES[] = {
     {0x0300, 0x036F},   {0x0483, 0x0489},   {0x0591, 0x05BD},   {0x05BF, 0x05BF},
     {0x05C1, 0x05C2},   {0x05C4, 0x05C5},   {0x05C7, 0x05C7},   {0x0610, 0x061A},
     {0x064B, 0x065F},   {0x0670, 0x0670},   {0x06D6, 0x06DC},   {0x06DF, 0x06E4},
@@ -131,10 +110,9 @@ constexpr Range GRAPHEME_EXTEND[] = {
     {0x1E6E6, 0x1E6E6}, {0x1E6EE, 0x1E6EF}, {0x1E6F5, 0x1E6F5}, {0x1E8D0, 0x1E8D6},
     {0x1E944, 0x1E94A}, {0xE0020, 0xE007F}, {0xE0100, 0xE01EF},
 };
-static_assert(well_formed(GRAPHEME_EXTEND));
 
 // General_Category Cc, Cf, Cs, Co, Cn, Zl, Zp or Zs, except U+0020: 742 ranges.
-constexpr Range NOT_PRINTABLE[] = {
+constexpr UnicodeRange NOT_PRINTABLE_RANGES[] = {
     {0x0000, 0x001F},   {0x007F, 0x00A0},    {0x00AD, 0x00AD},   {0x0378, 0x0379},
     {0x0380, 0x0383},   {0x038B, 0x038B},    {0x038D, 0x038D},   {0x03A2, 0x03A2},
     {0x0530, 0x0530},   {0x0557, 0x0558},    {0x058B, 0x058C},   {0x0590, 0x0590},
@@ -322,32 +300,11 @@ constexpr Range NOT_PRINTABLE[] = {
     {0x2EBE1, 0x2EBEF}, {0x2EE5E, 0x2F7FF},  {0x2FA1E, 0x2FFFF}, {0x3134B, 0x3134F},
     {0x3347A, 0xE00FF}, {0xE01F0, 0x10FFFF},
 };
-static_assert(well_formed(NOT_PRINTABLE));
-
-template <std::size_t N>
-bool contains(const Range (&table)[N], char32_t c) {
-  // The first range that starts after c; c is in the table only if it is in the range before.
-  const Range* after = std::upper_bound(std::begin(table), std::end(table), c,
-                                        [](char32_t x, const Range& r) { return x < r.lo; });
-  return after != std::begin(table) && c <= std::prev(after)->hi;
-}
 
 }  // namespace
 
-bool is_white_space(char32_t c) {
-  if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == 0x20;
-  return contains(WHITE_SPACE, c);
-}
-
-bool is_grapheme_extend(char32_t c) {
-  if (c < 0x80) return false;
-  return contains(GRAPHEME_EXTEND, c);
-}
-
-bool is_printable(char32_t c) {
-  if (c < 0x80) return c >= 0x20 && c != 0x7F;
-  if (c > 0x10FFFF) return false;
-  return !contains(NOT_PRINTABLE, c);
-}
+constinit const std::span<const UnicodeRange> WHITE_SPACE = WHITE_SPACE_RANGES;
+constinit const std::span<const UnicodeRange> GRAPHEME_EXTEND = GRAPHEME_EXTEND_RANGES;
+constinit const std::span<const UnicodeRange> NOT_PRINTABLE = NOT_PRINTABLE_RANGES;
 
 }  // namespace amberlode

@@ -1,12 +1,13 @@
 // The run sequence of a check, from the first token to the sweep.
 #include "lib/check.h"
 
+#include <amberlode/report.h>
+
 #include <new>
 #include <optional>
 
 #include "base/utf8.h"
-#include "candidate/number.h"
-#include "candidate/token_stream.h"
+#include "candidate/reader.h"
 #include "verify/admission.h"
 #include "verify/sweep/sweep.h"
 
@@ -30,58 +31,13 @@ Verdict internal(std::string reason) {
   return v;
 }
 
-// The name of a class field, "modulus n_{i}" or "residue a_{i}", formed on the stack and
-// only when it is asked for: nothing is formatted per field on the way to a verdict.
-class FieldName {
- public:
-  FieldName(std::string_view prefix, uint64_t number) : prefix_(prefix), number_(number) {}
-  explicit operator std::string_view() const {
-    uint64_t number = number_;
-    char digits[20];  // 2^64 - 1 has 20 digits
-    size_t n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + number % 10);
-      number /= 10;
-    } while (number != 0);
-    size_t size = prefix_.copy(text_, prefix_.size());
-    while (n > 0) text_[size++] = digits[--n];
-    return {text_, size};
-  }
-
- private:
-  std::string_view prefix_;
-  uint64_t number_;
-  mutable char text_[16 + 20];  // the longer prefix has 10 characters
-};
-
-// Reads the field `name` from the next token. On failure sets `*err` and `*rule`: a
-// missing token and a malformed one are different rules. `name` is any type that gives
-// the field's name as a string_view, and is asked for only on a failure.
-template <class Name>
-bool read_field(TokenStream& tokens, const Name& name, u128* value, std::string* err,
-                Verdict::Rule* rule) {
-  if (uint64_t plain; tokens.next_plain_number(&plain)) {
-    *value = plain;
-    return true;
-  }
-  const std::optional<std::string_view> token = tokens.next_token();
-  if (token) {
-    if (const std::optional<u128> parsed = parse_decimal(*token)) {
-      *value = *parsed;
-      return true;
-    }
-  }
-  const bool ok = parse_u128(token, std::string_view(name), value, err);
-  if (!ok) *rule = token ? Verdict::Rule::not_integer : Verdict::Rule::missing_field;
-  return ok;
-}
-
 // 2^64: a count at or above it does not fit the 64-bit index width.
 constexpr u128 INDEX_LIMIT = u128{1} << 64;
 
-// The work budget when the caller leaves it at 0: about a second of the split's work at
-// most, and far more than any family of the benchmark needs (bench/README.md).
-constexpr uint64_t DEFAULT_WORK_BUDGET = uint64_t{1} << 28;
+// The public defaults are the command's limits, which the sweeps' exactness rests on.
+static_assert(CheckOptions{}.period_limit == SAFETY_LIMIT);
+static_assert(ReportOptions{}.period_limit == SAFETY_LIMIT);
+static_assert(ReportOptions{}.work_budget == CheckOptions{}.work_budget);
 
 // The checks after every class is admitted and no token is left: a non-empty family,
 // then coverage and essentiality over one period. A period above SAFETY_LIMIT (admitted
@@ -92,8 +48,11 @@ Verdict finish(const Admission& admission, const CheckOptions& options) {
     return rejected(Verdict::Rule::empty_family, "an empty family cannot cover the integers");
   }
   const u128 period = admission.period();
-  const std::optional<SweepResult> decided = sweep_residues_within(
-      classes, period, options.work_budget != 0 ? options.work_budget : DEFAULT_WORK_BUDGET);
+  // A budget of 0 allows no work at all, so beyond SAFETY_LIMIT nothing is decided.
+  const std::optional<SweepResult> decided =
+      period > SAFETY_LIMIT && options.work_budget == 0
+          ? std::nullopt
+          : sweep_residues_within(classes, period, options.work_budget);
   if (!decided) {
     Verdict v = rejected(Verdict::Rule::too_costly,
                          "exact period " + to_decimal(period) +
@@ -103,16 +62,16 @@ Verdict finish(const Admission& admission, const CheckOptions& options) {
     return v;
   }
   const SweepResult& swept = *decided;
-  if (swept.kind != SweepResult::Kind::covers_minimally) {
-    Verdict v =
-        rejected(Verdict::Rule::uncovered, sweep_reason(swept, classes, admission.period()));
-    v.period = admission.period();
-    if (swept.kind == SweepResult::Kind::uncovered) {
-      v.residue = swept.residue;
-    } else {
-      v.rule = Verdict::Rule::not_minimal;
-      v.class_number = swept.class_index + 1;
-    }
+  if (swept.kind == SweepResult::Kind::uncovered) {
+    Verdict v = rejected(Verdict::Rule::uncovered, sweep_reason(swept, classes, period));
+    v.period = period;
+    v.residue = swept.residue;
+    return v;
+  }
+  if (swept.kind == SweepResult::Kind::not_essential) {
+    Verdict v = rejected(Verdict::Rule::not_minimal, sweep_reason(swept, classes, period),
+                         swept.class_index + 1);
+    v.period = period;
     return v;
   }
   Verdict v;
@@ -124,14 +83,11 @@ Verdict finish(const Admission& admission, const CheckOptions& options) {
 }
 
 Verdict check(std::string_view text, const CheckOptions& options) {
-  TokenStream tokens(text);
-  std::string err;
-  Verdict::Rule rule = Verdict::Rule::none;
+  CandidateReader reader(text);
   u128 cutoff;
   u128 k128;
-  if (!read_field(tokens, std::string_view("cutoff x"), &cutoff, &err, &rule) ||
-      !read_field(tokens, std::string_view("number k of classes"), &k128, &err, &rule)) {
-    return rejected(rule, std::move(err));
+  if (!reader.read_cutoff(&cutoff) || !reader.read_count(&k128)) {
+    return rejected(reader.rule(), std::move(reader.reason()));
   }
   if (k128 >= INDEX_LIMIT) {
     return rejected(Verdict::Rule::count_too_large, "k does not fit in memory index type");
@@ -143,22 +99,20 @@ Verdict check(std::string_view text, const CheckOptions& options) {
   if (!admission.reserve(k)) {
     return internal("cannot reserve room for " + std::to_string(k) + " classes: out of memory");
   }
+  std::string err;
   for (uint64_t i = 1; i <= k; ++i) {
-    u128 n;
-    u128 a;
-    if (!read_field(tokens, FieldName("modulus n_", i), &n, &err, &rule) ||
-        !read_field(tokens, FieldName("residue a_", i), &a, &err, &rule)) {
-      return rejected(rule, std::move(err), i);
-    }
-    if (!admission.admit_class(i, n, a, &err)) {
+    ResidueClass c;
+    if (!reader.read_class(i, &c)) return rejected(reader.rule(), std::move(reader.reason()), i);
+    if (!admission.admit_class(i, c.modulus, c.residue, &err)) {
       return rejected(admission.refused_rule(), std::move(err), i);
     }
   }
-  if (!tokens.expect_end(&err)) return rejected(Verdict::Rule::extra_token, std::move(err));
+  if (!reader.read_end()) return rejected(reader.rule(), std::move(reader.reason()));
   return finish(admission, options);
 }
 
-// Memory is the one thing a check can run out of; a verdict is never reached then.
+// Memory is the one thing a check can run out of; a verdict is never reached then. The
+// reason "out of memory" fits the string's inline buffer, so giving it allocates nothing.
 Verdict check_catching(std::string_view text, const CheckOptions& options) {
   try {
     return check(text, options);
@@ -198,8 +152,12 @@ Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes,
 }
 
 Verdict check_text(std::string_view bytes, const CheckOptions& options) {
-  if (!is_valid_utf8(bytes)) {
-    return rejected(Verdict::Rule::not_utf8, "stream did not contain valid UTF-8");
+  try {
+    if (!is_valid_utf8(bytes)) {
+      return rejected(Verdict::Rule::not_utf8, "stream did not contain valid UTF-8");
+    }
+  } catch (const std::bad_alloc&) {
+    return internal("out of memory");  // for the reason's text alone
   }
   return check_catching(bytes, options);
 }

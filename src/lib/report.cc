@@ -9,8 +9,7 @@
 
 #include "base/arith.h"
 #include "base/utf8.h"
-#include "candidate/number.h"
-#include "candidate/token_stream.h"
+#include "candidate/reader.h"
 #include "verify/admission.h"
 #include "verify/coverage.h"
 
@@ -23,9 +22,6 @@ using Rule = Verdict::Rule;
 Report verdict_only(Verdict verdict) {
   Report r;
   r.line = verdict_line(verdict);
-  r.status = verdict.kind == Verdict::Kind::pass   ? 0
-             : verdict.kind == Verdict::Kind::fail ? 1
-                                                   : 101;
   r.verdict = std::move(verdict);
   return r;
 }
@@ -48,27 +44,22 @@ bool analysable(const Verdict& v) {
   }
 }
 
-// Every class of a text whose fields are all well formed, with no surplus token.
+// Every class of a text whose fields are all well formed, with no surplus token: the
+// reader of the check, read on past the rules of admission.
 std::optional<std::vector<ResidueClass>> read_all_classes(std::string_view text, u128* cutoff) {
   if (!is_valid_utf8(text)) return std::nullopt;
-  TokenStream tokens(text);
-  std::string err;
+  CandidateReader reader(text);
   u128 k;
-  if (!parse_u128(tokens.next_token(), "cutoff x", cutoff, &err) ||
-      !parse_u128(tokens.next_token(), "number k of classes", &k, &err)) {
-    return std::nullopt;
-  }
-  // The classes are stored as they are read, so their room is bounded by the text.
+  if (!reader.read_cutoff(cutoff) || !reader.read_count(&k)) return std::nullopt;
+  // The classes are stored as they are read, so their room is bounded by the text, and
+  // fewer than 2^64 of them fit in it.
   std::vector<ResidueClass> classes;
-  for (u128 i = 0; i < k; ++i) {
+  for (uint64_t i = 1; i <= k; ++i) {
     ResidueClass c;
-    if (!parse_u128(tokens.next_token(), "n", &c.modulus, &err) ||
-        !parse_u128(tokens.next_token(), "a", &c.residue, &err)) {
-      return std::nullopt;
-    }
+    if (!reader.read_class(i, &c)) return std::nullopt;
     classes.push_back(c);
   }
-  if (!tokens.expect_end(&err)) return std::nullopt;
+  if (!reader.read_end()) return std::nullopt;
   return classes;
 }
 

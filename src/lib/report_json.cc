@@ -225,7 +225,7 @@ constexpr Member<Picture> PICTURE[] = {
 constexpr Member<Report> REPORT[] = {
     {"version", [](Json& j, const Report&) { j.number(SCHEMA_VERSION); }},
     {"line", string<&Report::line>},
-    {"status", [](Json& j, const Report& r) { j.number(static_cast<uint64_t>(r.status)); }},
+    {"status", nullptr},  // the exit status the caller gives
     {"verdict", [](Json& j, const Report& r) { object(j, false, r.verdict, VERDICT); }},
     {"analysed", boolean<&Report::analysed>},
     {"out_of_memory", boolean<&Report::out_of_memory>},
@@ -270,9 +270,18 @@ constexpr Member<Report> REPORT[] = {
 
 }  // namespace
 
-std::string report_json(const Report& r) {
+std::string report_json(const Report& r, int status) {
   Json j;
-  object(j, true, r, REPORT);
+  j.object(true, [&] {
+    for (const Member<Report>& m : REPORT) {
+      j.key(m.name);
+      if (m.write == nullptr) {
+        j.number(static_cast<uint64_t>(status));  // the caller's: not a field of Report
+      } else {
+        m.write(j, r);
+      }
+    }
+  });
   j.out += "\n";
   return std::move(j.out);
 }

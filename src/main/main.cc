@@ -24,5 +24,5 @@ int main(int argc, char** argv) {
   if (verdict.kind == Verdict::Kind::fail) fail(verdict.reason, ::write);
   if (verdict.kind == Verdict::Kind::internal) internal_failure(verdict.reason, ::write);
   write_pass(pass_line(verdict), ::write);
-  return 0;
+  return exit_status(verdict);
 }

@@ -23,6 +23,18 @@ int write_all(int fd, std::string_view text, WriteFn write_fn) {
   return 0;
 }
 
+int exit_status(const Verdict& verdict) {
+  switch (verdict.kind) {
+    case Verdict::Kind::pass:
+      return 0;
+    case Verdict::Kind::fail:
+      return 1;
+    case Verdict::Kind::internal:
+      break;
+  }
+  return INTERNAL_FAILURE_STATUS;
+}
+
 namespace {
 
 [[noreturn]] void end_process(int status) {

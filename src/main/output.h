@@ -2,6 +2,7 @@
 // streams, and only through here.
 #pragma once
 
+#include <amberlode/types.h>
 #include <sys/types.h>
 
 #include <string_view>
@@ -10,6 +11,10 @@ namespace amberlode {
 
 // The exit status of a run that reached no verdict.
 inline constexpr int INTERNAL_FAILURE_STATUS = 101;
+
+// The exit status of the commands for a verdict: 0 for a pass, 1 for a fail and
+// INTERNAL_FAILURE_STATUS when no verdict was reached.
+int exit_status(const Verdict& verdict);
 
 using WriteFn = ssize_t (*)(int fd, const void* buf, size_t n);
 

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   if (args.svg && !save_file(*args.svg, report_svg(report), &err, ::write)) {
     internal_failure(REPORT_COMMAND, err, ::write);
   }
+  const int status = exit_status(report.verdict);
   finish_with(REPORT_COMMAND, STDOUT_FILENO,
-              args.json ? report_json(report) : report_summary(report), report.status, ::write);
+              args.json ? report_json(report, status) : report_summary(report), status, ::write);
 }

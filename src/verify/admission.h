@@ -13,11 +13,6 @@
 
 namespace amberlode {
 
-// The most classes that are ever admitted: their moduli are distinct divisors above 1 of
-// the period, which is at most SAFETY_LIMIT, and no number up to 100000000 has more than
-// 768 divisors (99459360 = 2^5 * 3^3 * 5 * 7 * 11 * 13 * 23 has that many).
-inline constexpr uint64_t MOST_CLASSES = 767;
-
 // The largest period limit a caller may give: the fast sweeps hold residues in 64 bits.
 inline constexpr u128 MAX_PERIOD_LIMIT = UINT64_MAX;
 

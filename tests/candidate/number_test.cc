@@ -1,4 +1,4 @@
-// The number syntax of candidate fields and the two field reasons.
+// The number syntax of candidate fields.
 #include "candidate/number.h"
 
 #include <gtest/gtest.h>
@@ -70,18 +70,6 @@ TEST(ParseDecimal, RejectsEverythingElse) {
   for (const std::string& text : cases) {
     EXPECT_FALSE(parse_decimal(text).has_value()) << text;
   }
-}
-
-TEST(ParseU128, NamesTheFieldNeverTheToken) {
-  u128 value = 5;
-  std::string err;
-  EXPECT_FALSE(parse_u128(std::nullopt, "residue a_3", &value, &err));
-  EXPECT_EQ(err, "missing residue a_3");
-  EXPECT_FALSE(parse_u128("x1", "cutoff x", &value, &err));
-  EXPECT_EQ(err, "cutoff x is not a nonnegative integer");
-  EXPECT_EQ(value, 5u);
-  EXPECT_TRUE(parse_u128("+007", "cutoff x", &value, &err));
-  EXPECT_EQ(value, 7u);
 }
 
 TEST(ToDecimal, PrintsPlainDecimal) {

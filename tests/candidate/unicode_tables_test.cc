@@ -1,3 +1,4 @@
+// The generated Unicode tables and the lookups over them.
 #include "candidate/unicode_tables.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <string>
+
+#include "candidate/unicode_lookup.h"
 
 namespace amberlode {
 namespace {
@@ -23,6 +26,20 @@ std::string hex(char32_t c) {
 
 // Past the last code point nothing has a property, whatever the tables' last range.
 constexpr std::array<char32_t, 4> BEYOND_UNICODE = {0x110000, 0x1FFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
+
+// The lookups' binary search needs each table sorted, with no two ranges touching.
+TEST(UnicodeTablesTest, TablesAreSortedDisjointAndWithinUnicode) {
+  for (const std::span<const UnicodeRange> table : {WHITE_SPACE, GRAPHEME_EXTEND, NOT_PRINTABLE}) {
+    ASSERT_FALSE(table.empty());
+    for (size_t i = 0; i < table.size(); ++i) {
+      EXPECT_LE(table[i].lo, table[i].hi) << hex(table[i].lo);
+      if (i > 0) {
+        EXPECT_LT(table[i - 1].hi + 1, table[i].lo) << hex(table[i].lo);
+      }
+    }
+    EXPECT_LE(table.back().hi, char32_t{0x10FFFF});
+  }
+}
 
 TEST(UnicodeTablesTest, WhiteSpaceIsExactlyTheTwentyFiveCodePoints) {
   // U+001C..U+001F, U+180E, U+200B..U+200D, U+2060 and U+FEFF separate words in some

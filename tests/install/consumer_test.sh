@@ -55,6 +55,10 @@ case $pcdir in
   "$prefix"/lib*) ;;
   *) echo "pkg-config found amberlode in $pcdir, not in $prefix" >&2; exit 1 ;;
 esac
+# The paths name the install's own prefix, with nothing to normalise in them.
+includedir=$(pkg-config --variable=includedir amberlode)
+[ "$includedir" = "$prefix/include" ] ||
+  { echo "pkg-config's includedir is $includedir, not $prefix/include" >&2; exit 1; }
 cflags=$(pkg-config --cflags amberlode)
 case " $cflags " in
   *" -std="*) echo "pkg-config --cflags amberlode forces a standard: $cflags" >&2; exit 1 ;;

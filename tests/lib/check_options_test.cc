@@ -34,7 +34,7 @@ std::string text_of(const Classes& classes) {
   return s;
 }
 
-CheckOptions limit(u128 period_limit, uint64_t work_budget = 0) {
+CheckOptions limit(u128 period_limit, uint64_t work_budget = DEFAULT_WORK_BUDGET) {
   CheckOptions o;
   o.period_limit = period_limit;
   o.work_budget = work_budget;
@@ -81,8 +81,12 @@ TEST(CheckOptions, ReasonsUnderEachLimit) {
       {"too costly", erdos_tower(17), limit(max64, 5), Verdict::Kind::fail,
        "exact period 2218611106740436992 is too costly to decide within the work budget" + REJECTS},
       {"decided within the budget", erdos_tower(17), limit(max64), Verdict::Kind::pass, ""},
+      {"no budget at all", erdos_tower(17), limit(max64, 0), Verdict::Kind::fail,
+       "exact period 2218611106740436992 is too costly to decide within the work budget" + REJECTS},
       // Within the command's limit every family is decided, whatever the budget.
       {"a budget within the command's limit", erdos_tower(7), limit(max64, 1), Verdict::Kind::pass,
+       ""},
+      {"no budget within the command's limit", erdos_tower(7), limit(max64, 0), Verdict::Kind::pass,
        ""},
   };
   for (const Case& c : cases) {

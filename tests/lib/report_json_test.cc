@@ -170,7 +170,7 @@ TEST(ReportJson, MembersAreTheSchemasInItsOrder) {
   for (const char* family : {"4 2 2 1 4 0", "64 7 2 1 4 2 8 4 16 8 32 16 64 32 64 0",
                              "4096 2 3 0 4096 0", "12 1 2 0 x"}) {
     SCOPED_TRACE(family);
-    const std::string json = report_json(report_text(family));
+    const std::string json = report_json(report_text(family), 1);
     const Value report = Reader(json).document();
     expect_follows(report, schema, "report");
     EXPECT_EQ(report.find("version")->text, version);

@@ -15,7 +15,7 @@ const std::string ERDOS = "12 5 2 0 3 0 4 1 6 5 12 7";
 
 TEST(Report, ErdosFigures) {
   const Report r = report_text(ERDOS);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.verdict.kind, Verdict::Kind::pass);
   EXPECT_EQ(r.line, verdict_line(check_text(ERDOS)));
   ASSERT_TRUE(r.analysed);
   EXPECT_TRUE(r.rule_breaks.empty());
@@ -55,7 +55,7 @@ TEST(Report, InessentialClassesAndSubfamily) {
   const std::string text = "12 7 2 0 3 0 4 1 5 0 6 5 8 1 12 7";
   const Report r = report_text(text);
   EXPECT_EQ(r.verdict.rule, Rule::not_minimal);
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.verdict.kind, Verdict::Kind::fail);
   ASSERT_TRUE(r.analysed);
   EXPECT_EQ(r.inessential, (std::vector<uint64_t>{4, 6}));
   EXPECT_EQ(r.classes[5].contained_in, 3u);  // 1 (mod 8) lies in 1 (mod 4)
@@ -105,6 +105,26 @@ TEST(Report, RepeatedModulusIsAnalysed) {
   EXPECT_EQ(r.irredundant.size(), 7u);
 }
 
+// A family refused for any one rule the report sees through is analysed all the same.
+TEST(Report, EachRuleSeenThroughAsTheVerdictsOwn) {
+  const struct {
+    const char* text;
+    Rule rule;
+  } cases[] = {
+      {"12 2 1 0 2 1", Rule::modulus_too_small},
+      {"12 2 2 0 2 1", Rule::not_increasing},
+      {"3 2 2 0 4 1", Rule::above_cutoff},
+      {"2 1 2 2", Rule::not_canonical},
+  };
+  for (const auto& c : cases) {
+    const Report r = report_text(c.text);
+    EXPECT_EQ(r.verdict.rule, c.rule) << c.text;
+    EXPECT_TRUE(r.analysed) << c.text;
+    ASSERT_FALSE(r.rule_breaks.empty()) << c.text;
+    EXPECT_EQ(r.rule_breaks.back().rule, c.rule) << c.text;
+  }
+}
+
 // Each rule the report sees through, with every class that breaks it; residues are taken
 // modulo their moduli and shown as given.
 TEST(Report, EveryRuleBreakWithItsClasses) {
@@ -128,26 +148,6 @@ TEST(Report, EveryRuleBreakWithItsClasses) {
   // 0 (mod 1) alone is left; the copy of 1 (mod 2) and the rest go.
   EXPECT_EQ(r.irredundant, (std::vector<uint64_t>{3}));
   EXPECT_EQ(r.irredundant_text, "12 1\n1 0\n");
-}
-
-// A family whose verdict is one rule the report sees through is analysed all the same.
-TEST(Report, EachRuleSeenThroughAsTheVerdict) {
-  struct Case {
-    std::string text;
-    Rule rule;
-  } cases[] = {
-      {"2 2 1 0 2 1", Rule::modulus_too_small},
-      {"4 2 4 0 2 1", Rule::not_increasing},
-      {"2 1 4 0", Rule::above_cutoff},
-      {"2 1 2 2", Rule::not_canonical},
-  };
-  for (const Case& c : cases) {
-    const Report r = report_text(c.text);
-    EXPECT_EQ(r.verdict.rule, c.rule) << c.text;
-    ASSERT_TRUE(r.analysed) << c.text;
-    ASSERT_EQ(r.rule_breaks.size(), 1u) << c.text;
-    EXPECT_EQ(r.rule_breaks[0].rule, c.rule) << c.text;
-  }
 }
 
 // Six places, rounded half up.
@@ -178,7 +178,7 @@ TEST(Report, OtherRefusalsLeaveTheVerdictAlone) {
     const Report r = report_text(text);
     EXPECT_FALSE(r.analysed) << text;
     EXPECT_EQ(r.line, verdict_line(check_text(text))) << text;
-    EXPECT_EQ(r.status, 1) << text;
+    EXPECT_EQ(r.verdict.kind, Verdict::Kind::fail) << text;
     EXPECT_TRUE(r.classes.empty()) << text;
     EXPECT_EQ(report_summary(r), r.line) << text;
   }
@@ -196,7 +196,8 @@ TEST(Report, ClassesGiveTheSameReportAsText) {
     for (const ResidueClass& c : classes) {
       text += " " + to_decimal(c.modulus) + " " + to_decimal(c.residue);
     }
-    EXPECT_EQ(report_json(report_classes(12, classes)), report_json(report_text(text))) << text;
+    EXPECT_EQ(report_json(report_classes(12, classes), 1), report_json(report_text(text), 1))
+        << text;
   }
 }
 
@@ -247,11 +248,11 @@ TEST(Report, JsonOfAnUncoveredFamily) {
   }
 }
 )";
-  EXPECT_EQ(report_json(report_text("340282366920938463463374607431768211455 2 2 1 4 0")), want);
+  EXPECT_EQ(report_json(report_text("340282366920938463463374607431768211455 2 2 1 4 0"), 1), want);
 }
 
 TEST(Report, JsonEscapesTheReason) {
-  const std::string json = report_json(report_text("12 1 2 0 \"a\\b\""));
+  const std::string json = report_json(report_text("12 1 2 0 \"a\\b\""), 1);
   EXPECT_NE(json.find(R"("reason": "unexpected extra token \"\\\"a\\\\b\\\"\"")"),
             std::string::npos)
       << json;

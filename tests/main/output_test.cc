@@ -33,6 +33,16 @@ ssize_t fake_write(int, const void* buf, size_t n) {
   return static_cast<ssize_t>(take);
 }
 
+TEST(ExitStatus, OneForEachKindOfVerdict) {
+  Verdict v;
+  v.kind = Verdict::Kind::pass;
+  EXPECT_EQ(exit_status(v), 0);
+  v.kind = Verdict::Kind::fail;
+  EXPECT_EQ(exit_status(v), 1);
+  v.kind = Verdict::Kind::internal;
+  EXPECT_EQ(exit_status(v), 101);
+}
+
 TEST(WriteAll, GoesOnAfterPartialWritesAndInterruptions) {
   fake = FakeWrites();
   fake.errors = {EINTR, EINTR};

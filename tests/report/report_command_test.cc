@@ -53,7 +53,7 @@ TEST(ReportCommand, TextJsonAndPictureAreTheLibrarys) {
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, c.status);
     got = run_report(dir, {"--json", c.file, "--svg", "picture.svg"});
-    EXPECT_EQ(got.out, report_json(want));
+    EXPECT_EQ(got.out, report_json(want, c.status));
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, c.status);
     EXPECT_EQ(read(dir.path() + "/picture.svg"), report_svg(want));

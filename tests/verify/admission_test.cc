@@ -81,7 +81,7 @@ uint64_t most_divisors_up_to(uint64_t limit) {
 TEST(Admission, MostClassesIsTheMostDivisorsAboveOne) {
   EXPECT_EQ(most_divisors_up_to(12), 6u);
   EXPECT_EQ(most_divisors_up_to(73513440), 768u);  // 2^5 * 3^3 * 5 * 7 * 11 * 13 * 17
-  EXPECT_EQ(most_divisors_up_to(static_cast<uint64_t>(SAFETY_LIMIT)), MOST_CLASSES + 1);
+  EXPECT_EQ(most_divisors_up_to(static_cast<uint64_t>(SAFETY_LIMIT)), MOST_DIVISORS);
 }
 
 // Room for a count that the text cannot back is never asked for: the largest count

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/limits.h"
+
 namespace amberlode {
 
 struct SweepClass {
@@ -12,8 +14,5 @@ struct SweepClass {
   uint32_t residue;
   uint32_t index;
 };
-
-// An admitted period up to 10^8 has at most 768 divisors, so at most 767 moduli above 1.
-inline constexpr uint32_t MAX_SWEEP_CLASSES = 767;
 
 }  // namespace amberlode

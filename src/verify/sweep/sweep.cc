@@ -35,8 +35,8 @@ constexpr PlanOptions DEFAULTS;
 constexpr size_t DEFAULT_BLOCK_BITS = size_t{1} << DEFAULTS.block_shift;
 constexpr size_t MAX_BLOCKS = (SAFETY_LIMIT + DEFAULT_BLOCK_BITS - 1) / DEFAULT_BLOCK_BITS;
 constexpr size_t RUN_BYTES =
-    3 * DEFAULT_BLOCK_BITS / 8 + 4 * MAX_BLOCKS + size_t{64} * MAX_SWEEP_CLASSES;
-constexpr size_t PLANNING_BYTES = size_t{32} * 768 + size_t{64} * MAX_SWEEP_CLASSES;
+    3 * DEFAULT_BLOCK_BITS / 8 + 4 * MAX_BLOCKS + size_t{64} * MOST_CLASSES;
+constexpr size_t PLANNING_BYTES = size_t{32} * MOST_DIVISORS + size_t{64} * MOST_CLASSES;
 static_assert(DEFAULTS.pattern_budget + std::max(RUN_BYTES, PLANNING_BYTES) <= size_t{512} * 1024);
 
 }  // namespace

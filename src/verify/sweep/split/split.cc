@@ -21,8 +21,8 @@ namespace {
 constexpr uint64_t LEAF_PERIOD = 4096;
 
 // The nodes' lists and the trie's path never hold more than this when a split begins (or,
-// for a family of more than MAX_SWEEP_CLASSES classes, which only a library caller's larger
-// period limit admits, as much for each class as MAX_SWEEP_CLASSES classes would have); a
+// for a family of more than MOST_CLASSES classes, which only a library caller's larger
+// period limit admits, as much for each class as MOST_CLASSES classes would have); a
 // family that would need more gives way as one past its budget does. One split adds at
 // most LIST_BYTES_PER_CLASS a class of its node: its list of active classes and that of
 // the others beside a class of modulus 1 (24 bytes a class each), the trie's entries (48),
@@ -41,15 +41,14 @@ struct SplitClass {
   uint16_t primes;
 };
 
-// The split's whole state for an admitted family (at most MAX_SWEEP_CLASSES classes): the
+// The split's whole state for an admitted family (at most MOST_CLASSES classes): the
 // lists, the memo with its two lists for comparing keys and its position hashes (16 bytes
 // a class), the marks of a stretch of at most SEARCH_PREFIX_RESIDUES = 2^15 residues (two
 // bitsets), the root's classes and a flag a class. It stays within 1 MiB whatever the
 // family.
-constexpr size_t ADMITTED_STATE_BYTES = LIST_BYTES + LIST_BYTES_PER_CLASS * MAX_SWEEP_CLASSES +
-                                        SplitMemo::MAX_BYTES + size_t{16} * MAX_SWEEP_CLASSES +
-                                        2 * (size_t{1} << 15) / 8 +
-                                        (sizeof(SplitClass) + 1) * MAX_SWEEP_CLASSES;
+constexpr size_t ADMITTED_STATE_BYTES =
+    LIST_BYTES + LIST_BYTES_PER_CLASS * MOST_CLASSES + SplitMemo::MAX_BYTES +
+    size_t{16} * MOST_CLASSES + 2 * (size_t{1} << 15) / 8 + (sizeof(SplitClass) + 1) * MOST_CLASSES;
 static_assert(ADMITTED_STATE_BYTES <= size_t{1} << 20);
 
 // A group of values t in Z/q that no class tells apart: t = prefix (mod p^depth), and
@@ -99,7 +98,7 @@ class Splitter {
         primes_(factor_u64(period)),
         found_(std::move(shown_essential)),
         budget_(budget),
-        list_budget_(std::max(LIST_BYTES, LIST_BYTES / MAX_SWEEP_CLASSES * classes.size())),
+        list_budget_(std::max(LIST_BYTES, LIST_BYTES / MOST_CLASSES * classes.size())),
         memo_(classes.size()) {
     root_.reserve(classes.size());
     for (size_t j = 0; j < classes.size(); ++j) {

@@ -16,21 +16,15 @@ manifest=examples/expected.tsv
 # rsvg-convert renders the pictures; Debian's python3 with jsonschema checks the JSON;
 # mandoc and groff lint the page.
 . .ci/packages.sh
-ensure_packages librsvg2-bin python3 python3-jsonschema mandoc groff-base
+ensure_packages librsvg2-bin python3 python3-jsonschema mandoc man-db groff-base
+. .ci/lib.sh
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
 
 echo "-- manual page"
-groff -ww -z -man "$page" >"$tmp/groff.txt" 2>&1 || true
-[ -s "$tmp/groff.txt" ] && { cat "$tmp/groff.txt"; fail "groff warnings in $page"; }
-mandoc -T lint -W style "$page" >"$tmp/mandoc.txt" 2>&1 || true
-[ -s "$tmp/mandoc.txt" ] && { cat "$tmp/mandoc.txt"; fail "mandoc lint messages in $page"; }
+lint_man_page "$page" AMBERLODE-REPORT
 
 echo "-- examples"
 checked=0

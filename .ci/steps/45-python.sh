@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 . .ci/packages.sh
+. .ci/lib.sh
 ensure_packages cmake ninja-build g++ python3-dev python3-venv pybind11-dev python3-pytest \
   python3-numpy python3-gmpy2 python3-setuptools python3-wheel python3-setuptools-whl \
   python3-wheel-whl
@@ -50,7 +51,7 @@ install_and_test() {
   (cd "$checkout" && "$venv/bin/pip" install -q --no-build-isolation --no-index ./python) ||
     { echo "FAILED: pip install with $name's python3" >&2; return 1; }
   (cd "$checkout" && "$venv/bin/python" -m doctest "$tmp/readme-session.txt") ||
-    { echo "FAILED: the README's Python session with $name's python3" >&2; failures=$((failures + 1)); }
+    fail "the README's Python session with $name's python3"
   if "$venv/bin/python" -c "import pytest" 2>/dev/null; then
     runner=(-m pytest -q -p no:cacheprovider python/tests)
   else
@@ -71,7 +72,7 @@ import amberlode, sys
 assert amberlode.__file__.startswith(sys.argv[1]), amberlode.__file__
 assert amberlode.check_classes(12, [(2, 0), (3, 0), (4, 1), (6, 5), (12, 7)])
 print("amberlode", amberlode.__version__, "imports from", sys.argv[1].rsplit("/", 4)[-4:])
-' "$staged") || { echo "FAILED: the installed component does not import" >&2; failures=$((failures + 1)); }
+' "$staged") || fail "the installed component does not import"
 
 path_python=$(command -v python3)
 same_python=no
