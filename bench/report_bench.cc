@@ -66,7 +66,7 @@ void BM_ReportJsonAndText(benchmark::State& state) {
   state.SetLabel(c.name);
   const Report r = report_classes(c.classes.back().modulus, c.classes);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(report_json(r));
+    benchmark::DoNotOptimize(report_json(r, 1));
     benchmark::DoNotOptimize(report_summary(r));
   }
 }
