@@ -19,6 +19,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
         COMPONENT command)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/amberlode-report.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT command)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/amberlode-verify-certificate.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
 # The schema of amberlode-report --json, named in its manual page.
 install(FILES ${PROJECT_SOURCE_DIR}/doc/report-schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT command)
@@ -167,6 +169,8 @@ macro(amberlode_debian_cpack)
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
 
   set(CPACK_DEBIAN_COMMAND_PACKAGE_SECTION math)
+  # amberlode-verify-certificate is a Python 3 script.
+  set(CPACK_DEBIAN_COMMAND_PACKAGE_DEPENDS python3)
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)

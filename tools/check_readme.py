@@ -82,6 +82,7 @@ BLOCKS = [
           "with the status of amberlode on the subfamily", errexit=False),
     Entry("The report", 4, "--svg sierpinski.svg", "run", status=1),
     Entry("The report", 5, "amberlode::report_text", "compile"),
+    Entry("Certificates", 1, "tools/amberlode-verify-certificate", "run"),
 ]
 
 SHELL_INFO = {"sh", "bash", "shell", "console"}

@@ -23,6 +23,9 @@ failures=0
 echo "-- manual page"
 lint_man_page "$page" AMBERLODE
 grep -q "^DIAGNOSTICS" "$tmp/page.txt" || fail "man -l $page rendered no DIAGNOSTICS section"
+# The certificate checker's page, linted the same way.
+cert_page=doc/amberlode-verify-certificate.1
+lint_man_page "$cert_page" AMBERLODE-VERIFY-CERTIFICATE
 
 # Runs the command on one candidate and compares status, standard output and standard
 # error exactly: the verdict line is on stdout for status 0 and on stderr otherwise.
@@ -66,6 +69,12 @@ cmake --install build/release --prefix "$tmp/prefix" >/dev/null
 [ -x "$tmp/prefix/bin/amberlode" ] || fail "install tree lacks bin/amberlode"
 [ -f "$tmp/prefix/share/man/man1/amberlode.1" ] || fail "install tree lacks share/man/man1/amberlode.1"
 cmp -s "$page" "$tmp/prefix/share/man/man1/amberlode.1" || fail "installed manual page differs"
+[ -x "$tmp/prefix/bin/amberlode-verify-certificate" ] &&
+  [ "$("$tmp/prefix/bin/amberlode-verify-certificate" examples/erdos-12.txt \
+    tests/certificate/fixtures/erdos-12-leaf3.cert)" = OK ] ||
+  fail "the installed amberlode-verify-certificate does not accept Erdős's certificate"
+cmp -s "$cert_page" "$tmp/prefix/share/man/man1/amberlode-verify-certificate.1" ||
+  fail "install tree lacks share/man/man1/amberlode-verify-certificate.1"
 [ -f "$tmp/prefix/share/doc/amberlode/examples/expected.tsv" ] ||
   fail "install tree lacks share/doc/amberlode/examples/expected.tsv"
 [ -x "$tmp/prefix/bin/amberlode" ] &&

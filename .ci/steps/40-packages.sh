@@ -63,6 +63,7 @@ has() { # has PACKAGE PATH...: the package holds every PATH
 }
 lib=usr/lib/$multiarch
 has amberlode usr/bin/amberlode usr/share/man/man1/amberlode.1.gz \
+  usr/bin/amberlode-verify-certificate usr/share/man/man1/amberlode-verify-certificate.1.gz \
   usr/share/doc/amberlode/README.md usr/share/doc/amberlode/examples/erdos-12.txt
 has "$libpkg" "$lib/$soname"
 has libamberlode-dev usr/include/amberlode/amberlode.h usr/include/amberlode/version.h \
@@ -82,6 +83,8 @@ dpkg-deb -e "$out/${libpkg}_${version}-${revision}_${arch}.deb" "$tmp/control"
 grep -qx 'activate-noawait ldconfig' "$tmp/control/triggers" || fail "$libpkg has no ldconfig trigger"
 [ ! -e "$tmp/control/postinst" ] && [ ! -e "$tmp/control/postrm" ] ||
   fail "$libpkg has maintainer scripts"
+dpkg-deb -f "$out/amberlode_${version}-${revision}_${arch}.deb" Depends | grep -qw python3 ||
+  fail "amberlode does not depend on python3"
 [ "$(dpkg-deb -f "$out/libamberlode-dev_${version}-${revision}_${arch}.deb" Depends)" = \
   "$libpkg (= $version-$revision)" ] || fail "libamberlode-dev does not depend on exactly this $libpkg"
 
@@ -119,6 +122,9 @@ else
   want=$(awk -F '\t' '$1 == "examples/erdos-12.txt" { print $3 }' examples/expected.tsv)
   got=$(amberlode /usr/share/doc/amberlode/examples/erdos-12.txt) || fail "amberlode erdos-12.txt: status $?"
   [ "$got" = "$want" ] || fail "amberlode erdos-12.txt printed: $got"
+  got=$(amberlode-verify-certificate /usr/share/doc/amberlode/examples/erdos-12.txt \
+    tests/certificate/fixtures/erdos-12-leaf3.cert) || fail "amberlode-verify-certificate: status $?"
+  [ "$got" = OK ] || fail "amberlode-verify-certificate printed: $got"
   if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
     echo "dpkg leaves out manual pages on this machine: man -w not checked"
   else
