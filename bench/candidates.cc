@@ -106,7 +106,9 @@ Candidate big_pass() {
   // class with a residue of its own keeps it when other classes go. Coverage counts
   // over the whole period make each test a walk along the class.
   const uint32_t period = BIG_PASS_PERIOD;
-  std::vector<uint16_t> count(period, 0);
+  std::vector<uint16_t> counts(period, 0);
+  // Through a plain pointer: the tests build this family in unoptimised builds too.
+  uint16_t* const count = counts.data();
   for (size_t j = 0; j < moduli.size(); ++j) {
     for (uint32_t r = (*residues)[j]; r < period; r += moduli[j]) ++count[r];
   }

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "candidates.h"
+#include "oracle/marking_sweep.h"
+#include "verify/sweep/block/block.h"
 #include "verify/sweep/block/plan.h"
 #include "verify/sweep/split/split.h"
 #include "verify/sweep/sweep.h"
@@ -98,33 +100,10 @@ void fast(benchmark::State& state, const Candidate* c) {
   split_counters(state, *c);
 }
 
-// A plain byte-marking pass over the whole period: a count of the classes at each residue
-// (0, 1, 2 for more), then the smallest uncovered residue, then a residue of its own for
-// each class. The library series is held against it.
-SweepResult byte_marking(const Candidate& c) {
-  std::vector<uint8_t> count(c.period, 0);
-  for (const ResidueClass& k : c.classes) {
-    const auto n = static_cast<uint32_t>(k.modulus);
-    for (auto r = static_cast<uint32_t>(k.residue); r < c.period; r += n) {
-      count[r] = count[r] == 0 ? 1 : 2;
-    }
-  }
-  for (uint32_t r = 0; r < c.period; ++r) {
-    if (count[r] == 0) return {Kind::uncovered, r, 0};
-  }
-  for (size_t j = 0; j < c.classes.size(); ++j) {
-    const auto n = static_cast<uint32_t>(c.classes[j].modulus);
-    bool own = false;
-    for (auto r = static_cast<uint32_t>(c.classes[j].residue); r < c.period && !own; r += n) {
-      own = count[r] == 1;
-    }
-    if (!own) return {Kind::not_essential, 0, j};
-  }
-  return {};
-}
-
+// A plain byte-marking pass over the whole period (the test oracle's), which the library
+// series is held against.
 void marking(benchmark::State& state, const Candidate* c) {
-  for (auto _ : state) benchmark::DoNotOptimize(byte_marking(*c));
+  for (auto _ : state) benchmark::DoNotOptimize(oracle::marking_sweep(c->classes, c->period));
   counters(state, *c, full_residues(*c));
 }
 

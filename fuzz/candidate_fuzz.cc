@@ -29,6 +29,7 @@
 #include "candidate/quote.h"
 #include "fuzz_support.h"
 #include "lib/check.h"
+#include "oracle/marking_sweep.h"
 #include "verify/admission.h"
 #include "verify/sweep/sweep.h"
 #include "verify/sweep_literal.h"
@@ -62,32 +63,6 @@ UNINSTRUMENTED u128 binary_gcd(u128 u, u128 v) {
   return u << shift;
 }
 
-// Coverage by marking: each class marks its residues a, a + n, ... below the period. The
-// smallest residue that no class marks is uncovered; a class none of whose residues is
-// marked by it alone is inessential.
-UNINSTRUMENTED SweepResult marking_sweep(std::span<const ResidueClass> classes, u128 period) {
-  const size_t p = static_cast<size_t>(period);
-  std::vector<uint8_t> hits(p, 0);
-  for (const ResidueClass& c : classes) {
-    for (size_t r = static_cast<size_t>(c.residue); r < p; r += static_cast<size_t>(c.modulus)) {
-      if (hits[r] < 2) ++hits[r];
-    }
-  }
-  for (size_t r = 0; r < p; ++r) {
-    if (hits[r] == 0) return {SweepResult::Kind::uncovered, r, 0};
-  }
-  for (size_t j = 0; j < classes.size(); ++j) {
-    bool essential = false;
-    const ResidueClass& c = classes[j];
-    for (size_t r = static_cast<size_t>(c.residue); r < p && !essential;
-         r += static_cast<size_t>(c.modulus)) {
-      essential = hits[r] == 1;
-    }
-    if (!essential) return {SweepResult::Kind::not_essential, 0, j};
-  }
-  return {};
-}
-
 // Compares the sweeps that are affordable on an admitted family. With `needed`, returns
 // the fast sweep's result in any case.
 std::optional<SweepResult> compare_sweeps(std::span<const ResidueClass> classes, u128 period,
@@ -98,7 +73,8 @@ std::optional<SweepResult> compare_sweeps(std::span<const ResidueClass> classes,
   const bool literal = period * k <= LITERAL_WORK;
   if (!needed && !marking && !literal) return std::nullopt;
   const SweepResult fast = sweep_residues(classes, period);
-  if (marking) require(fast == marking_sweep(classes, period), "fast sweep = marking sweep");
+  if (marking)
+    require(fast == oracle::marking_sweep(classes, period), "fast sweep = marking sweep");
   if (literal) {
     require(fast == sweep_residues_literal(classes, period), "fast sweep = literal sweep");
   }
@@ -220,7 +196,7 @@ UNINSTRUMENTED std::string oracle_sweep(const Reading& r) {
                        " modulo the common period " + to_decimal(r.period) + " is uncovered");
     }
   }
-  const SweepResult marked = marking_sweep(r.admitted, r.period);
+  const SweepResult marked = oracle::marking_sweep(r.admitted, r.period);
   switch (marked.kind) {
     case SweepResult::Kind::uncovered:
       return fail_line("not a covering system: residue " + to_decimal(marked.residue) +
@@ -373,7 +349,7 @@ Verdict sweep_verdict(const Admission& admission) {
     v.period = admission.period();
     return v;
   }
-  require(marking_sweep(admission.classes(), admission.period()).kind ==
+  require(oracle::marking_sweep(admission.classes(), admission.period()).kind ==
               SweepResult::Kind::covers_minimally,
           "a passing family is a minimal cover by marking");
   Verdict v;

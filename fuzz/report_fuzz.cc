@@ -23,6 +23,7 @@
 #include "candidate/number.h"
 #include "candidate/token_stream.h"
 #include "fuzz_support.h"
+#include "oracle/literal_coverage.h"
 
 namespace amberlode::fuzz {
 namespace {
@@ -30,15 +31,6 @@ namespace {
 constexpr uint32_t PERIODS[] = {12, 24, 30, 36, 48, 60, 64, 72, 90, 120, 180, 210, 360, 720};
 constexpr size_t MAX_CLASSES = 24;
 constexpr u128 MAX_TEXT_PERIOD = u128{1} << 20;
-
-UNINSTRUMENTED uint32_t gcd32(uint32_t u, uint32_t v) {
-  while (v != 0) {
-    const uint32_t t = u % v;
-    u = v;
-    v = t;
-  }
-  return u;
-}
 
 UNINSTRUMENTED void check_text_report(std::string_view text) {
   if (!is_valid_utf8(text)) return;
@@ -88,8 +80,6 @@ UNINSTRUMENTED void check_text_report(std::string_view text) {
   }
 }
 
-UNINSTRUMENTED bool holds(const ResidueClass& c, uint32_t r) { return r % c.modulus == c.residue; }
-
 UNINSTRUMENTED void check_recipe(const uint8_t* data, size_t size) {
   if (size < 3) return;
   const uint32_t period = PERIODS[data[0] % std::size(PERIODS)];
@@ -110,82 +100,32 @@ UNINSTRUMENTED void check_recipe(const uint8_t* data, size_t size) {
   if (classes.empty()) return;
   const Report r = report_classes(period, classes);
   require(r.analysed, "a recipe family is analysed");
-  const auto l = static_cast<uint32_t>(r.period);
-  std::vector<uint64_t> mult(l, 0);
-  for (uint32_t x = 0; x < l; ++x) {
-    for (const ResidueClass& c : classes) mult[x] += holds(c, x);
-  }
-  std::vector<uint64_t> hist;
-  std::vector<u128> holes;
-  for (uint32_t x = 0; x < l; ++x) {
-    if (hist.size() <= mult[x]) hist.resize(mult[x] + 1, 0);
-    ++hist[mult[x]];
-    if (mult[x] == 0 && holes.size() < 10) holes.push_back(x);
-  }
-  require(r.multiplicity == hist, "multiplicity by counting");
+  const oracle::LiteralCoverage want = oracle::literal_coverage(classes, r.period, 10);
+  require(r.multiplicity == want.multiplicity, "multiplicity by counting");
+  require(r.first_holes == want.first_holes, "first holes");
+  require(r.hole_period == want.hole_period, "least hole period");
   // The picture of a period this short is a line, one bin per residue.
+  const auto l = static_cast<uint32_t>(r.period);
   bool line = r.picture.layout == Picture::Layout::line && r.picture.bins.size() == l;
   for (uint32_t x = 0; x < l && line; ++x) {
+    uint64_t m = 0;
+    for (const ResidueClass& c : classes) m += x % c.modulus == c.residue;
     const PictureBin& b = r.picture.bins[x];
-    line = b.residues == 1 && b.uncovered == (mult[x] == 0) && b.most == mult[x] &&
-           b.least == mult[x] && b.total == mult[x];
+    line =
+        b.residues == 1 && b.uncovered == (m == 0) && b.most == m && b.least == m && b.total == m;
   }
   require(line, "the picture's bins by counting");
-  require(r.first_holes == holes, "first holes");
-  uint32_t d = 1;
-  for (;; ++d) {
-    if (l % d != 0) continue;
-    bool invariant = true;
-    for (uint32_t x = 0; x < l && invariant; ++x) {
-      invariant = (mult[x] == 0) == (mult[(x + d) % l] == 0);
-    }
-    if (invariant) break;
-  }
-  require(r.hole_period == (hist[0] == 0 ? 1 : d), "least hole period");
   for (size_t i = 0; i < classes.size(); ++i) {
-    const ResidueClass& k = classes[i];
     const ClassReport& c = r.classes[i];
-    uint64_t alone = 0;
-    uint32_t witness = 0;
-    uint32_t g = l;
-    for (uint32_t x = 0; x < l; ++x) {
-      if (!holds(k, x) || mult[x] != 1) continue;
-      if (alone++ == 0) witness = x;
-      g = gcd32(g, x - witness);
-    }
-    require(c.private_count == alone, "private residues");
-    require(alone == 0 ||
-                (c.witness == witness && c.shrink_modulus == g && c.shrink_residue == witness % g),
+    const oracle::LiteralClass& k = want.classes[i];
+    require(c.private_count == k.private_count, "private residues");
+    require(k.private_count == 0 || (c.witness == k.witness && c.shrink_modulus == k.spread &&
+                                     c.shrink_residue == k.witness % k.spread),
             "witness and spread");
-    uint64_t in = 0;
-    for (size_t j = 0; j < classes.size() && in == 0; ++j) {
-      bool all = j != i;
-      for (uint32_t x = 0; x < l && all; ++x) all = !holds(k, x) || holds(classes[j], x);
-      if (all) in = j + 1;
-    }
-    require(c.contained_in == in, "container");
+    require(c.contained_in == k.contained_in, "container");
   }
-  if (hist[0] != 0) return;
-  // Drop the first inessential class, count again, repeat.
-  std::vector<uint64_t> kept;
-  for (size_t i = 0; i < classes.size(); ++i) kept.push_back(i + 1);
-  for (bool dropped = true; dropped;) {
-    dropped = false;
-    for (size_t j = 0; j < kept.size() && !dropped; ++j) {
-      bool essential = false;
-      for (uint32_t x = 0; x < l && !essential; ++x) {
-        if (!holds(classes[kept[j] - 1], x)) continue;
-        uint64_t m = 0;
-        for (const uint64_t n : kept) m += holds(classes[n - 1], x);
-        essential = m == 1;
-      }
-      if (!essential) {
-        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(j));
-        dropped = true;
-      }
-    }
-  }
-  require(r.irredundant == kept, "subfamily by repeated checks");
+  if (want.uncovered_count != 0) return;
+  require(r.irredundant == want.irredundant, "subfamily by repeated checks");
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "oracle/marking_sweep.h"
 #include "verify/residue_class.h"
+#include "verify/sweep/block/block.h"
 #include "verify/sweep/block/plan.h"
 #include "verify/sweep/split/split.h"
 #include "verify/sweep/sweep.h"
@@ -37,30 +39,6 @@ class Bytes {
   size_t size_;
   size_t at_ = 0;
 };
-
-// Coverage counts (0, 1, 2 for more) over the period, class by class.
-UNINSTRUMENTED SweepResult marking_sweep(const std::vector<ResidueClass>& classes,
-                                         uint64_t period) {
-  std::vector<uint8_t> count(period, 0);
-  for (const ResidueClass& c : classes) {
-    const uint64_t n = static_cast<uint64_t>(c.modulus);
-    for (uint64_t r = static_cast<uint64_t>(c.residue); r < period; r += n) {
-      count[r] = count[r] == 0 ? 1 : 2;
-    }
-  }
-  for (uint64_t r = 0; r < period; ++r) {
-    if (count[r] == 0) return {SweepResult::Kind::uncovered, r, 0};
-  }
-  for (size_t j = 0; j < classes.size(); ++j) {
-    bool own = false;
-    const uint64_t n = static_cast<uint64_t>(classes[j].modulus);
-    for (uint64_t r = static_cast<uint64_t>(classes[j].residue); r < period && !own; r += n) {
-      own = count[r] == 1;
-    }
-    if (!own) return {SweepResult::Kind::not_essential, 0, j};
-  }
-  return {};
-}
 
 std::string describe(const std::vector<ResidueClass>& classes) {
   std::string s;
@@ -132,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lcm = lcm / x * n;
   }
 
-  const SweepResult want = marking_sweep(classes, lcm);
+  const SweepResult want = oracle::marking_sweep(classes, lcm);
   const SplitOutcome ample = split_sweep(classes, lcm, std::vector<uint8_t>(classes.size(), 0),
                                          {uint64_t{1} << 40, uint64_t{1} << 40, uint64_t{1} << 40});
   require(ample.decided, "the split decides under an ample budget", describe(classes));

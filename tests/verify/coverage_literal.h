@@ -1,7 +1,8 @@
 // The coverage analysis of a family compared with the literal definitions, residue by
-// residue: multiplicity by direct counting, the holes and their least period (every
-// divisor tried), each class's private residues, witness, spread and container, and the
-// subfamily by repeated checks (with the command's own sweep for an admitted family).
+// residue (oracle/literal_coverage.h): multiplicity by direct counting, the holes and their
+// least period (every divisor tried), each class's private residues, witness, spread and
+// container, and the subfamily by repeated checks (for an admitted family, also with the
+// command's own sweep).
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 namespace amberlode {
 
 // `admitted`: the moduli strictly increase and the residues are below them, so the
-// subfamily is checked with sweep_residues; otherwise essentiality is counted directly.
+// subfamily is also checked with sweep_residues.
 void expect_coverage_literal(std::span<const ResidueClass> classes, u128 period, size_t cap,
                              bool admitted);
 

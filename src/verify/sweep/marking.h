@@ -172,4 +172,12 @@ struct PrefixMarks {
 // `end`, which is below 2^64.
 PrefixMarks mark_prefix(std::span<const ResidueClass> classes, uint64_t end);
 
+// The checker runs the marking pass first. A period up to MARKING_PERIOD is decided by it
+// alone: its marks (two bitsets, 2 KiB) stay in the first-level cache, and marking them
+// costs less than making anything else. A longer period has its first PREFIX_RESIDUES
+// residues marked: enough to hold the holes of the families that are refused soonest,
+// and few enough that the pass costs a small share of reading the classes.
+inline constexpr uint64_t MARKING_PERIOD = 8192;
+inline constexpr uint64_t PREFIX_RESIDUES = 2048;
+
 }  // namespace amberlode

@@ -1,27 +1,34 @@
 // The residue sweep used by the checker: decides coverage and essentiality of an
-// admitted family over one full period, with exactly the results of the literal sweep.
+// admitted family over one full period, with exactly the results of the literal sweep
+// (sweep_literal.h). This file is the dispatcher; the work is done by two methods, each
+// exact, in folders of their own, after a marking pass that is cheap enough to run first.
 //
-// The algorithm: three methods, each exact, tried in turn.
-//  1. A marking pass over the first PREFIX_RESIDUES residues (marking.h): an early hole
-//     ends the sweep at once, and over a period up to MARKING_PERIOD it is the whole sweep.
-//  2. The split (split.h): the question over Z/L splits along the prime powers of L
-//     (smallest prime first) into questions over Z/(L/q), one per group of residues mod q
-//     that no class tells apart; equal subproblems are memoised (memo.h), small ones end
-//     in a bitset sweep, and the smallest hole is found by a search over the split tree.
-//     Its cost depends on the structure of the family, not on L; when its tree grows past
-//     a budget it gives up.
-//  3. The block sweep, behind the split for every admitted period: a plan is made once
-//     (plan.h: containment of classes, a cost model choosing periodic patterns on the
-//     divisor lattice), then the period is swept in blocks of 2^16 residues in increasing
-//     order, each block as two bitsets (covered at least once, at least twice) built from
-//     the patterns and a calendar of single hits. The first residue in neither is the
-//     smallest hole; residues covered once are where classes show a residue of their own.
+//  - The marking pass (marking.h) marks the first PREFIX_RESIDUES residues: an early hole
+//    ends the sweep at once, and over a period up to MARKING_PERIOD it is the whole sweep.
+//  - The split (split/): the question over Z/L splits along the prime powers of L
+//    (smallest prime first) into questions over Z/(L/q), one per group of residues mod q
+//    that no class tells apart; equal subproblems are memoised, small ones end in a bitset
+//    sweep, and the smallest hole is found by a search over the split tree. Its cost
+//    depends on the structure of the family, not on L; when its tree grows past a budget
+//    it gives up.
+//  - The block sweep (block/), behind the split for every admitted period: a plan is made
+//    once (containment of classes, a cost model choosing periodic patterns on the divisor
+//    lattice), then the period is swept in blocks of 2^16 residues in increasing order,
+//    each block as two bitsets (covered at least once, at least twice) built from the
+//    patterns and a calendar of single hits. The first residue in neither is the smallest
+//    hole; residues covered once are where classes show a residue of their own.
 //
-// Reading order: marking.h, factor.h, memo.h, split.h/.cc (the split); then class.h,
-// bits.h (word tiling), lattice.h (divisors of the period), containment.h, choice.h (cost
-// model and pattern choice), pattern.h, calendar.h (single hits), probe.h (essentiality),
-// plan.h and sweep.cc (the block sweep, and the choice between the methods). Figures:
-// bench/README.md.
+// Reading order, folder by folder:
+//  - here: class.h (a class in 32 bits), bits.h (word helpers), marking.h (the marking of
+//    a stretch of residues, used by the pass and by the split's leaves), then this file
+//    and sweep.cc;
+//  - split/: split.h (the method and its budget), node.h, memo.h, group_walk.h (the
+//    groups of a split through the digit trie), tree.h (the recursion with its budgets),
+//    hole_search.h (the smallest hole), and split.cc, which runs them;
+//  - block/: lattice.h (divisors of the period), containment.h, choice.h (cost model and
+//    pattern choice), pattern.h, calendar.h (single hits), probe.h (essentiality), plan.h,
+//    block.h and block.cc.
+// Figures: bench/README.md.
 #pragma once
 
 #include <cstdint>
@@ -34,30 +41,25 @@
 
 namespace amberlode {
 
-// A period up to MARKING_PERIOD is decided by the marking pass alone (2 KiB of marks, a
-// few microseconds); a longer one has its first PREFIX_RESIDUES residues marked, which
-// holds the holes of the families that are refused soonest and costs a small share of
-// parsing 767 classes.
-inline constexpr uint64_t MARKING_PERIOD = 8192;
-inline constexpr uint64_t PREFIX_RESIDUES = 2048;
-// The split's budget within SAFETY_LIMIT: nodes, and work of at least SPLIT_MIN_WORK and
-// otherwise one unit per 64 residues of the period. The heavy families need a few hundred
-// nodes and a small share of that work (bench/README.md).
-inline constexpr uint64_t SPLIT_NODE_BUDGET = 1 << 14;
-inline constexpr uint64_t SPLIT_MIN_WORK = 1 << 16;
-// The hole search's own budget within SAFETY_LIMIT: SEARCH_WORK_PER_CLASS per class and
-// SEARCH_MIN_WORK, a small share of what planning the block sweep costs. A search that
-// pays does so at once (LATE-FAIL's hole L - 1: 38 nodes, about 13000 units for 767
-// classes); one that finds no early branch to cut only delays the block sweep, which
-// stops at the hole (ADV-BIG-PASS-LAST; bench/README.md).
-inline constexpr uint64_t SEARCH_WORK_PER_CLASS = 32;
-inline constexpr uint64_t SEARCH_MIN_WORK = 4096;
-// Behind a search that gave up, a second marking pass over this many residues (4 KiB of
-// coverage bits) finds a hole there before the block sweep is planned.
-inline constexpr uint64_t SEARCH_PREFIX_RESIDUES = uint64_t{1} << 15;
+// Which step of the checker's sweep decided, and what the split spent: the tests and the
+// benchmark hold each method to its budget with it.
+struct SweepStats {
+  enum class Method {
+    none,     // undecided: above SAFETY_LIMIT, past the split's budget
+    literal,  // the literal sweep (a family never admitted, or the shortest periods)
+    marking,  // the marking pass over a prefix, or over the whole of a short period
+    split,
+    block,  // the block sweep, behind a split that gave up
+  };
+  Method method = Method::none;
+  uint64_t split_nodes = 0;  // spent by the split, when it ran
+  uint64_t split_work = 0;
+};
 
-// Same contract as sweep_residues_literal; `period` is at most SAFETY_LIMIT.
-SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period);
+// Same contract as sweep_residues_literal; `period` is at most SAFETY_LIMIT. With `stats`,
+// says there how it was decided.
+SweepResult sweep_residues(std::span<const ResidueClass> classes, u128 period,
+                           SweepStats* stats = nullptr);
 
 // The same for a period below 2^64 (a library caller's larger limit): nullopt when the
 // period is above SAFETY_LIMIT and the split does not decide within `work_budget` units.
@@ -67,7 +69,6 @@ std::optional<SweepResult> sweep_residues_within(std::span<const ResidueClass> c
 // The choice with the split's budget given (tests drive the fallback with a small one):
 // nullopt only above SAFETY_LIMIT, where no block sweep stands behind the split.
 std::optional<SweepResult> sweep_residues(std::span<const ResidueClass> classes, u128 period,
-                                          const SplitBudget& budget);
-SplitBudget default_split_budget(u128 period, size_t classes);
+                                          const SplitBudget& budget, SweepStats* stats = nullptr);
 
 }  // namespace amberlode

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "oracle/marking_sweep.h"
 #include "verify/coverage_literal.h"
+#include "verify/sweep/block/block.h"
 #include "verify/sweep/block/plan.h"
 #include "verify/sweep_literal.h"
 
@@ -75,28 +77,6 @@ const std::array<PlanOptions, 7> PLANS = {{
     {.block_shift = 16, .pattern_budget = size_t{40} * 1024, .patterns_at_any_cost = true},
 }};
 
-// The simplest sweep there is, a second reference: a count of the classes at every
-// residue of the period, marked class by class.
-SweepResult marking_sweep(const Classes& classes, uint64_t period) {
-  std::vector<uint8_t> count(period, 0);
-  for (const ResidueClass& c : classes) {
-    for (uint64_t r = static_cast<uint64_t>(c.residue); r < period;
-         r += static_cast<uint64_t>(c.modulus))
-      count[r] = count[r] == 0 ? 1 : 2;
-  }
-  for (uint64_t r = 0; r < period; ++r) {
-    if (count[r] == 0) return {Kind::uncovered, r, 0};
-  }
-  for (size_t j = 0; j < classes.size(); ++j) {
-    bool own = false;
-    for (uint64_t r = static_cast<uint64_t>(classes[j].residue); r < period && !own;
-         r += static_cast<uint64_t>(classes[j].modulus))
-      own = count[r] == 1;
-    if (!own) return {Kind::not_essential, 0, j};
-  }
-  return {};
-}
-
 // Budgets that steer the split: ample (it must decide every family of the tests on its
 // own), and tight enough that it gives up on most and the block sweep takes over.
 constexpr SplitBudget AMPLE = {1 << 24, uint64_t{1} << 32, uint64_t{1} << 32};
@@ -123,7 +103,7 @@ std::optional<SweepResult> split_alone(const Classes& classes, const SplitBudget
 SweepResult expect_agreement(const Classes& classes) {
   const u128 period = period_of(classes);
   const SweepResult want = sweep_residues_literal(classes, period);
-  EXPECT_EQ(marking_sweep(classes, static_cast<uint64_t>(period)), want) << describe(classes);
+  EXPECT_EQ(oracle::marking_sweep(classes, period), want) << describe(classes);
   EXPECT_EQ(sweep_residues(classes, period), want) << describe(classes);
   const std::optional<SweepResult> split = split_alone(classes, AMPLE);
   EXPECT_TRUE(split.has_value()) << "split gave up: " << describe(classes);

@@ -24,9 +24,9 @@ inline constexpr int64_t BUILD_COST = 1;
 
 // The caps on a pattern's period under which choices are modeled, besides none. The greedy
 // choice takes the pattern of the largest saving first, which may fill most of the memory
-// budget; capped choices leave room for several medium patterns. The three caps (2^20,
-// 2^19, 2^18 residues: 128, 64 and 32 KiB per bitset) are the ones that won on some
-// family of the benchmark series; more caps changed no plan there.
+// budget; capped choices leave room for several medium patterns. A cap is kept only while
+// it wins on some family of the benchmark series (2^20, 2^19 and 2^18 residues: 128, 64
+// and 32 KiB per bitset), for each one costs a modeled choice in every plan.
 inline constexpr uint32_t MODELED_PERIOD_CAPS[] = {UINT32_MAX, uint32_t{1} << 20, uint32_t{1} << 19,
                                                    uint32_t{1} << 18};
 

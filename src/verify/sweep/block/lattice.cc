@@ -1,24 +1,17 @@
-// Factorisation and divisor sums; see lattice.h.
+// The lattice of divisors and its sums; see lattice.h.
 #include "verify/sweep/block/lattice.h"
+
+#include "base/factor.h"
 
 namespace amberlode {
 
 DivisorLattice::DivisorLattice(uint32_t period) {
-  uint32_t rest = period;
   size_t stride = 1;
-  const auto take = [&](uint32_t p) {
-    unsigned e = 0;
-    while (rest % p == 0) {
-      rest /= p;
-      ++e;
-    }
-    if (e == 0) return;
-    primes_.push_back({p, e, stride});
-    stride *= e + 1;
-  };
-  take(2);
-  for (uint32_t p = 3; p <= rest / p; p += 2) take(p);
-  if (rest > 1) take(rest);
+  for (const PrimePower& pp : factor_u64(period)) {
+    // Exact: each prime divides the period, which is below 2^32.
+    primes_.push_back({static_cast<uint32_t>(pp.prime), pp.exponent, stride});
+    stride *= pp.exponent + 1;
+  }
 
   values_.assign(stride, 1);
   for (const Prime& p : primes_) {

@@ -18,7 +18,7 @@ class DivisorLattice {
  public:
   static constexpr size_t MAX_PRIMES = 9;  // 2*3*5*...*23 < 2^32 < 2*3*5*...*29
 
-  // Factorises `period` (at least 1) by trial division.
+  // The divisors of `period` (at least 1), from its factorisation (base/factor.h).
   explicit DivisorLattice(uint32_t period);
 
   size_t size() const { return values_.size(); }

@@ -23,10 +23,11 @@ struct PlanOptions {
   // the first-level cache while every pattern and hit of the block is laid over them.
   unsigned block_shift = 16;  // 6 (one word) to 16
   // All patterns together, well inside the second-level cache and, with the rest of the
-  // sweep's state, within 512 KiB (see the bound in sweep.cc).
+  // sweep's state, within 512 KiB (see the bound in block.cc).
   size_t pattern_budget = size_t{400} * 1024;
-  // Each pattern costs a pass over every block word; no family of the benchmark series
-  // took more than four patterns, so 16 only bounds the planning loop.
+  // Each pattern costs a pass over every block word, so the cost model takes few; the
+  // cap only bounds the planning loop, and lies well above what any family of the
+  // benchmark series takes (bench/README.md).
   size_t max_patterns = 16;
   // No pattern of a longer period is taken.
   uint32_t max_pattern_period = UINT32_MAX;
@@ -50,6 +51,7 @@ struct SweepPlan {
   // class_count: one that lies inside an earlier class, or one of whose residues every
   // one is covered by another class of its own pattern. No later class needs testing at
   // all: whatever they turn out to be, the first inessential class is at most this one.
+  // With coverage_only it is 0, so that no class is tested at all.
   size_t first_known_inessential = 0;
 };
 
@@ -57,8 +59,5 @@ struct SweepPlan {
 // their least common multiple, is at most SAFETY_LIMIT.
 SweepPlan plan_sweep(std::span<const ResidueClass> classes, uint32_t period,
                      const PlanOptions& options = {});
-
-// Runs a plan over its whole period (sweep.cc); sweep_residues is run_sweep(plan_sweep()).
-SweepResult run_sweep(const SweepPlan& plan);
 
 }  // namespace amberlode

@@ -57,6 +57,20 @@ class SplitMemo {
     return e.hash == key.hash && same_set(e, key, node) ? e.state : MemoState::none;
   }
 
+  // The longest run of occupied slots of the table, wrapping round its end (its size when
+  // it is full): a lookup probes at most one slot more. The table grows before it is more
+  // than half full, which keeps the runs of well-mixed hashes short.
+  size_t longest_run() const {
+    size_t longest = 0;
+    size_t run = 0;
+    // Twice round, so that a run through the end of the table is counted whole.
+    for (size_t i = 0; i < 2 * table_.size() && longest < table_.size(); ++i) {
+      run = table_[i % table_.size()] == EMPTY ? 0 : run + 1;
+      longest = std::max(longest, std::min(run, table_.size()));
+    }
+    return longest;
+  }
+
   // Records `state` for the node (a later, stronger state replaces a weaker one).
   template <class Class>
   void store(MemoKey key, std::span<const Class> node, MemoState state) {

@@ -10,10 +10,12 @@
 // found by a search over the split tree, residues rebuilt by the Chinese remainder theorem.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "base/u128.h"
 #include "verify/residue_class.h"
 #include "verify/sweep_result.h"
 
@@ -41,6 +43,27 @@ struct SplitOutcome {
   uint64_t nodes = 0;  // spent, for the benchmark's scaling table
   uint64_t work = 0;
 };
+
+// The checker's budget for the split of a period within SAFETY_LIMIT, where the block
+// sweep stands behind it. The split pays only while its tree stays small, so it gives
+// way once it has visited SPLIT_NODE_BUDGET nodes, or spent work of one unit per 64
+// residues of the period (a small share of what the block sweep, whose cost grows with
+// the period, would spend) and at least SPLIT_MIN_WORK, so that the work of the shortest
+// periods is not cut short by the period's share.
+inline constexpr uint64_t SPLIT_NODE_BUDGET = 1 << 14;
+inline constexpr uint64_t SPLIT_MIN_WORK = 1 << 16;
+// The hole search gives way sooner: at SEARCH_WORK_PER_CLASS units a class and
+// SEARCH_MIN_WORK, about what making the block sweep's plan costs. A search that pays
+// does so at once; one that finds no early branch to cut only delays the block sweep,
+// which stops at the hole, and an early hole is soon reached.
+inline constexpr uint64_t SEARCH_WORK_PER_CLASS = 32;
+inline constexpr uint64_t SEARCH_MIN_WORK = 4096;
+// Behind a search that gave up, a second marking pass over this many residues (4 KiB of
+// coverage bits) finds a hole there before the block sweep is planned.
+inline constexpr uint64_t SEARCH_PREFIX_RESIDUES = uint64_t{1} << 15;
+
+// The budget above for a family of `classes` classes over `period` (at most SAFETY_LIMIT).
+SplitBudget default_split_budget(u128 period, size_t classes);
 
 // `classes` are admitted (distinct moduli above 1, a_j < n_j, n_j | period) with common
 // period `period`; `shown_essential[j]` is set for the classes already known to have a

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/factor.h"
+#include "oracle/marking_sweep.h"
 #include "verify/sweep/sweep.h"
 
 namespace amberlode {
@@ -156,32 +157,6 @@ TEST(SplitBeyondLimit, RemovingAClassOfATowerLeavesKnownHoles) {
   }
 }
 
-// A bitset marking sweep over the whole period, for periods a little above the limit.
-SweepResult marking_sweep(const Classes& classes, uint64_t period) {
-  std::vector<uint64_t> once(period / 64 + 1, 0);
-  std::vector<uint64_t> twice(period / 64 + 1, 0);
-  for (const ResidueClass& c : classes) {
-    for (uint64_t r = static_cast<uint64_t>(c.residue); r < period;
-         r += static_cast<uint64_t>(c.modulus)) {
-      const uint64_t bit = uint64_t{1} << (r & 63);
-      twice[r >> 6] |= once[r >> 6] & bit;
-      once[r >> 6] |= bit;
-    }
-  }
-  for (uint64_t r = 0; r < period; ++r) {
-    if ((once[r >> 6] >> (r & 63) & 1) == 0) return {Kind::uncovered, r, 0};
-  }
-  for (size_t j = 0; j < classes.size(); ++j) {
-    bool own = false;
-    for (uint64_t r = static_cast<uint64_t>(classes[j].residue); r < period && !own;
-         r += static_cast<uint64_t>(classes[j].modulus)) {
-      own = ((once[r >> 6] & ~twice[r >> 6]) >> (r & 63) & 1) != 0;
-    }
-    if (!own) return {Kind::not_essential, 0, j};
-  }
-  return {};
-}
-
 TEST(SplitBeyondLimit, AgreesWithMarkingJustAboveTheLimit) {
   // Five levels of Erdős's cover and Selfridge's on top: period 12^5 * 36 = 8957952 * 12
   // = 107495424, above 10^8.
@@ -199,7 +174,7 @@ TEST(SplitBeyondLimit, AgreesWithMarkingJustAboveTheLimit) {
   }
   for (const Classes& family : families) {
     if (period_of(family) != period) continue;  // the comparison is over one period
-    EXPECT_EQ(decided(family), marking_sweep(family, period));
+    EXPECT_EQ(decided(family), oracle::marking_sweep(family, period));
   }
 }
 
