@@ -64,6 +64,8 @@ BLOCKS = [
     Entry("Checking many candidates", 1, "xargs -0 -n 1", "run"),
     Entry("Checking many candidates", 2, "parallel -0 --tag", "run",
           "parallel exits with the number of candidates that did not pass", errexit=False),
+    Entry("Across machines", 1, "--sshlogin", "skip",
+          "needs ssh hosts node1 and node2; with --sshlogin 8/: alone it is the block above"),
     Entry("Library", 1, "amberlode::check_text", "compile", "saved as check.cc",
           save_as="check.cc"),
     Entry("Library", 2, "pkg-config --cflags --libs amberlode", "run",
@@ -75,6 +77,9 @@ BLOCKS = [
     Entry("Python", 2, "/usr/bin/python3 -m venv", "run"),
     Entry("Python", 3, "python3 -m venv", "run"),
     Entry("Python", 4, "--component python", "run", "installs under DESTDIR", destdir=True),
+    Entry("On a cluster (Dask)", 1, "check_directory.py", "skip",
+          "needs python3-distributed; .ci/steps/45-python.sh runs the example on a local "
+          "cluster of three processes (python/tests/test_dask.py)"),
     Entry("The report", 1, "amberlode-report examples/erdos-12.txt", "run"),
     Entry("The report", 2, "amberlode-report examples/sierpinski-64.txt", "run", status=1),
     Entry("The report", 3, "--json examples/verdicts/not-minimal.txt", "run",

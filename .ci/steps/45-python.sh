@@ -3,8 +3,11 @@
 # virtual environment and `pip install --no-build-isolation --no-index ./python`, once for
 # Debian's /usr/bin/python3 and once for the python3 on PATH when that is another
 # interpreter. Each runs the README's Python session and the package's tests against the
-# release command. Then the CMake component "python" is installed into a staging prefix
-# and imported from there, as the Debian package installs it.
+# release command (Debian's with Dask's LocalCluster and SageMath there); Debian's also
+# runs the session and the README's SageMath session under `sage -python`. Then the CMake
+# component "python" is installed into a staging prefix and imported from there, as the
+# Debian package installs it. sagemath is large (some 570 packages, 3.7 GB on a fresh
+# Debian 12), so the first run of this step takes minutes longer.
 # Runs from the repository root after build/release has been built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -13,7 +16,7 @@ cd "$(dirname "$0")/../.."
 . .ci/lib.sh
 ensure_packages cmake ninja-build g++ python3-dev python3-venv pybind11-dev python3-pytest \
   python3-numpy python3-gmpy2 python3-setuptools python3-wheel python3-setuptools-whl \
-  python3-wheel-whl
+  python3-wheel-whl python3-dask python3-distributed sagemath
 
 command_binary=$PWD/build/release/amberlode
 [ -x "$command_binary" ] || { echo "no release build at $command_binary" >&2; exit 1; }
@@ -31,11 +34,19 @@ git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
   tar --null -T - -cf - | tar -xf - -C "$checkout"
 
-# The README's Python sessions, as one doctest file.
-awk '/^## Python$/ { p = 1; next } /^## / { p = 0 }
-     p && /^```pycon$/ { b = 1; next } p && /^```$/ { b = 0; next } p && b' README.md \
-  >"$tmp/readme-session.txt"
-[ -s "$tmp/readme-session.txt" ] || { echo "README.md has no Python session" >&2; exit 1; }
+# The README's Python sessions, as one doctest file, and its SageMath session (the
+# section's subsection "SageMath") as another.
+readme_sessions() {  # SAGE: "no" for the Python session, "yes" for SageMath's
+  awk -v sage="$1" '/^## Python$/ { p = 1; s = 0; next } /^## / { p = 0 }
+       p && /^### / { s = ($0 == "### SageMath") }
+       p && (s ? "yes" : "no") == sage && /^```pycon$/ { b = 1; next }
+       b && /^```$/ { b = 0; next } b' README.md
+}
+readme_sessions no >"$tmp/readme-session.txt"
+readme_sessions yes >"$tmp/readme-sage-session.txt"
+for f in readme-session readme-sage-session; do
+  [ -s "$tmp/$f.txt" ] || { echo "README.md has no $f" >&2; exit 1; }
+done
 
 failures=0
 # install_and_test NAME VENV_COMMAND...: makes the environment, installs the package and
@@ -52,6 +63,13 @@ install_and_test() {
     { echo "FAILED: pip install with $name's python3" >&2; return 1; }
   (cd "$checkout" && "$venv/bin/python" -m doctest "$tmp/readme-session.txt") ||
     fail "the README's Python session with $name's python3"
+  if [ "$name" = debian ]; then
+    # Sage's python is Debian's; it sees the environment's package through PYTHONPATH.
+    local site
+    site=$("$venv/bin/python" -c 'import amberlode, os; print(os.path.dirname(os.path.dirname(amberlode.__file__)))')
+    (cd "$checkout" && PYTHONPATH=$site sage -python -m doctest "$tmp/readme-session.txt" \
+      "$tmp/readme-sage-session.txt") || fail "the README's sessions under sage -python"
+  fi
   if "$venv/bin/python" -c "import pytest" 2>/dev/null; then
     runner=(-m pytest -q -p no:cacheprovider python/tests)
   else

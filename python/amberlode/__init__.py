@@ -9,10 +9,11 @@ number is exact; the verdicts are byte for byte those of the command ``amberlode
 >>> v = amberlode.check_classes(12, [(2, 0), (3, 0), (4, 1), (6, 5), (12, 7)])
 >>> bool(v), v.period
 (True, 12)
->>> amberlode.check_text("12 4 2 0 3 0 4 1 6 5")
+>>> print(amberlode.check_text("12 4 2 0 3 0 4 1 6 5"))
 FAIL: not a covering system: residue 7 modulo the common period 12 is uncovered
 
-The checks release the GIL, so threads check in parallel; check_many checks a batch.
+check_many checks an iterable of candidates on several threads. Every call releases the
+GIL while the library works, and a long one answers Ctrl-C at once.
 """
 
 from ._core import (
@@ -27,10 +28,11 @@ from ._core import (
     report_classes,
     report_text,
 )
-from ._enums import Kind, Rule
+from ._enums import Figures, Kind, Rule
 
 __all__ = [
     "ClassReport",
+    "Figures",
     "Kind",
     "Report",
     "Rule",

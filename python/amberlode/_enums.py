@@ -1,4 +1,5 @@
-"""The kinds of verdict and the rules that decide one, as Python enumerations.
+"""The kinds of verdict, the rules that decide one, and the groups of figures of a report,
+as Python enumerations.
 
 The values are the names the C++ library gives them (``Kind.PASS.value == "pass"``,
 ``Rule.NOT_MINIMAL.value == "not_minimal"``), which are also the names in the report's
@@ -57,3 +58,25 @@ class Rule(enum.Enum):
     """not a covering system: residue {r} modulo ... {L} is uncovered"""
     NOT_MINIMAL = "not_minimal"
     """not minimal: removing class {a} (mod {n}) still leaves a cover"""
+
+
+class Figures(enum.Flag):
+    """The groups of figures a report computes; a report asks for all of them unless told.
+
+    Combine them with ``|``: ``figures=Figures.COVERAGE | Figures.CLASSES`` computes
+    those two groups and pays for those alone; the fields of the others keep their empty
+    values. The values are the library's bits.
+    """
+
+    COVERAGE = 1
+    """The uncovered count and share, the first holes, the hole period and classes, the
+    multiplicities and the exact flag."""
+    CLASSES = 2
+    """Each class's private count, witness, containing class and subclass; the inessential
+    classes."""
+    SUBFAMILY = 4
+    """The irredundant subfamily (it needs the coverage figures, which come with it)."""
+    PICTURE = 8
+    """The data the picture (``to_svg``) is drawn from."""
+    ALL = 15
+    """Every group: the default."""

@@ -18,4 +18,9 @@ inline std::string bare_line(const std::string& line) {
   return !line.empty() && line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
 }
 
+// `value` where it applies, else None: a field that a verdict or class does not have.
+inline pybind11::object when(bool applies, const pybind11::object& value) {
+  return applies ? value : pybind11::none();
+}
+
 }  // namespace amberlode::python

@@ -2,6 +2,7 @@
 #include "convert.h"
 
 #include <climits>
+#include <string>
 
 namespace py = pybind11;
 
@@ -43,8 +44,10 @@ Conversion int_to_u128(PyObject* number, u128* value) {
 Conversion convert_u128(PyObject* object, u128* value) {
   if (PyLong_CheckExact(object)) return int_to_u128(object, value);
   // A float has no __index__; it is named here so that the message says what was expected.
-  // bool is an int and stays accepted, as everywhere in Python.
-  if (PyFloat_Check(object) || PyIndex_Check(object) == 0) return Conversion::not_integer;
+  // bool is an int to Python, but a True residue or modulus is a slip, not a number.
+  if (PyBool_Check(object) || PyFloat_Check(object) || PyIndex_Check(object) == 0) {
+    return Conversion::not_integer;
+  }
   PyObject* index = PyNumber_Index(object);
   if (index == nullptr) return Conversion::python_error;
   const py::object owned = py::reinterpret_steal<py::object>(index);
@@ -59,12 +62,22 @@ void raise_conversion(Conversion result, PyObject* object, const std::string& wh
       throw py::value_error(what + " must be nonnegative, not " +
                             py::repr(py::handle(object)).cast<std::string>());
     case Conversion::too_large:
-      throw py::value_error(what + " must be below 2**128");
+      throw OverflowError(what + " must be below 2**128");
     case Conversion::ok:
     case Conversion::python_error:
       break;
   }
   throw py::error_already_set();
+}
+
+u128 option_value(PyObject* object, const char* what, u128 low, u128 high, const char* range) {
+  u128 value = 0;
+  const Conversion result = convert_u128(object, &value);
+  const bool out_of_range = result == Conversion::negative || result == Conversion::too_large ||
+                            (result == Conversion::ok && (value < low || value > high));
+  if (out_of_range) throw py::value_error(std::string(what) + " must be " + range);
+  if (result != Conversion::ok) raise_conversion(result, object, what);
+  return value;
 }
 
 py::object from_u128(u128 value) {

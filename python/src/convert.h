@@ -1,7 +1,9 @@
 // Exact conversion between Python integers and u128, and the caster that lets pybind11 use
 // it. Any object with __index__ is an integer (Python ints, numpy integers, gmpy2 and
-// SageMath integers); floats and every other type are refused with TypeError, negative
-// numbers and numbers of 2^128 and above with ValueError. The whole range round-trips.
+// SageMath integers) except bool, whose True in a family is almost surely a slip; floats
+// and every other type are refused with TypeError, negative numbers with ValueError and
+// numbers of 2^128 and above with OverflowError, as Python's own conversions to a fixed
+// width do. The whole range round-trips.
 #pragma once
 
 #include <Python.h>
@@ -14,6 +16,13 @@ namespace amberlode::python {
 
 enum class Conversion { ok, not_integer, negative, too_large, python_error };
 
+// OverflowError, for which pybind11 has no class: raised for a number of 2^128 and above.
+class OverflowError : public pybind11::builtin_exception {
+ public:
+  using builtin_exception::builtin_exception;
+  void set_error() const override { PyErr_SetString(PyExc_OverflowError, what()); }
+};
+
 // Converts `object` without raising: on anything but `ok` *value is unchanged, and with
 // python_error a Python exception is set.
 Conversion convert_u128(PyObject* object, u128* value);
@@ -22,7 +31,12 @@ Conversion convert_u128(PyObject* object, u128* value);
 // "cutoff", "modulus of class 3").
 [[noreturn]] void raise_conversion(Conversion result, PyObject* object, const std::string& what);
 
-// The value of `object` as a u128, or TypeError / ValueError naming `what`.
+// The value of the option `what`, an integer from `low` to `high`: TypeError when it is
+// not an integer, else ValueError with one message, "{what} must be {range}", for every
+// value out of range (negative, 2^128 and above included).
+u128 option_value(PyObject* object, const char* what, u128 low, u128 high, const char* range);
+
+// The value of `object` as a u128, or TypeError / ValueError / OverflowError naming `what`.
 inline u128 to_u128(PyObject* object, const char* what) {
   u128 value = 0;
   const Conversion result = convert_u128(object, &value);

@@ -1,4 +1,5 @@
-// The members of amberlode.Kind and amberlode.Rule, held for the life of the interpreter.
+// The members of amberlode.Kind and amberlode.Rule, and the class amberlode.Figures, held
+// for the life of the interpreter.
 #include "enums.h"
 
 #include <array>
@@ -29,6 +30,8 @@ static_assert(static_cast<size_t>(Kind::internal) + 1 == KIND_NAMES.size());
 // releasing them at interpreter exit would race the enum module's own teardown.
 std::array<PyObject*, KIND_NAMES.size()> kind_members{};
 std::array<PyObject*, RULE_NAMES.size()> rule_members{};
+PyObject* figures_class = nullptr;
+PyObject* figures_all = nullptr;
 
 template <size_t N>
 void load(const py::module_& enums, const char* class_name, const std::array<const char*, N>& names,
@@ -60,7 +63,24 @@ bool find(py::handle member, const std::array<PyObject*, N>& members, Enum* valu
 void load_enums(const py::module_& enums) {
   load(enums, "Kind", KIND_NAMES, &kind_members);
   load(enums, "Rule", RULE_NAMES, &rule_members);
+  py::object figures = enums.attr("Figures");
+  const unsigned all = py::int_(figures.attr("ALL").attr("value"));
+  if (all != static_cast<unsigned>(Figures::all)) {
+    throw py::import_error("amberlode._enums.Figures.ALL is not the library's Figures::all");
+  }
+  figures_all = py::object(figures.attr("ALL")).release().ptr();
+  figures_class = figures.release().ptr();
 }
+
+std::optional<Figures> figures_value(py::handle flags) {
+  const int is_figures = PyObject_IsInstance(flags.ptr(), figures_class);
+  if (is_figures < 0) throw py::error_already_set();
+  if (is_figures == 0) return std::nullopt;
+  // A flag's value is a Python int made of the four bits: it fits unsigned.
+  return static_cast<Figures>(flags.attr("value").cast<unsigned>());
+}
+
+py::handle all_figures() { return figures_all; }
 
 py::handle enum_member(Kind kind) { return kind_members.at(static_cast<size_t>(kind)); }
 py::handle enum_member(Rule rule) { return rule_members.at(static_cast<size_t>(rule)); }

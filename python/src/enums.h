@@ -1,9 +1,12 @@
 // Verdict::Kind and Verdict::Rule as members of the Python enumerations amberlode.Kind and
-// amberlode.Rule (real enum.Enum classes, defined in amberlode/_enums.py), both ways.
+// amberlode.Rule (real enum.Enum classes, defined in amberlode/_enums.py), both ways, and
+// the report's Figures from the flag enumeration amberlode.Figures.
 #pragma once
 
 #include <amberlode/amberlode.h>
 #include <pybind11/pybind11.h>
+
+#include <optional>
 
 namespace amberlode::python {
 
@@ -16,6 +19,10 @@ pybind11::handle enum_member(Verdict::Rule rule);
 // The enumerator of a member of amberlode.Kind or amberlode.Rule; false for anything else.
 bool enum_value(pybind11::handle member, Verdict::Kind* kind);
 bool enum_value(pybind11::handle member, Verdict::Rule* rule);
+// The Figures of a member or combination of amberlode.Figures; none for anything else.
+std::optional<Figures> figures_value(pybind11::handle flags);
+// amberlode.Figures.ALL.
+pybind11::handle all_figures();
 
 }  // namespace amberlode::python
 

@@ -1,7 +1,8 @@
 // Candidate texts and families from Python objects, with messages that name the class at
-// fault. Lists and tuples are read in place; other iterables are gathered into a list.
+// fault. Lists and tuples are read in place, other iterables one class at a time.
 #include "family.h"
 
+#include <algorithm>
 #include <string>
 
 #include "convert.h"
@@ -74,54 +75,77 @@ u128 field(PyObject* object, const char* name, size_t number) {
                        Py_TYPE(item)->tp_name);
 }
 
+// Appends the class `item`, numbered `number`: a tuple of two, or another sequence of two
+// (a list, a numpy row). Text is not a pair, though bytes are a sequence of numbers, and
+// neither is a set, whose order is not the caller's.
+void append_class(PyObject* item, size_t number, std::vector<ResidueClass>* family) {
+  // A long list of numbers is read without running Python code, which would answer
+  // signals: they are looked at every so often.
+  constexpr size_t SIGNAL_CHECK_CLASSES = size_t{1} << 16;
+  if (number % SIGNAL_CHECK_CLASSES == 0 && PyErr_CheckSignals() != 0) {
+    throw py::error_already_set();
+  }
+  if (PyTuple_CheckExact(item) && PyTuple_GET_SIZE(item) == 2) {
+    family->push_back({field(PyTuple_GET_ITEM(item, 0), "modulus", number),
+                       field(PyTuple_GET_ITEM(item, 1), "residue", number)});
+    return;
+  }
+  if (CandidateText::accepts(item) || PySequence_Check(item) == 0) not_a_pair(item, number);
+  PyObject* fast = PySequence_Fast(item, "");
+  if (fast == nullptr) throw py::error_already_set();
+  const py::object pair = py::reinterpret_steal<py::object>(fast);
+  if (PySequence_Fast_GET_SIZE(fast) != 2) {
+    throw py::type_error(class_name(number) + " must be a (modulus, residue) pair, not a " +
+                         Py_TYPE(item)->tp_name + " of " +
+                         std::to_string(PySequence_Fast_GET_SIZE(fast)));
+  }
+  family->push_back({field(PySequence_Fast_GET_ITEM(fast, 0), "modulus", number),
+                     field(PySequence_Fast_GET_ITEM(fast, 1), "residue", number)});
+}
+
+[[noreturn]] void not_classes(py::handle classes) {
+  throw py::type_error(
+      std::string("classes must be an iterable of (modulus, residue) pairs, not ") +
+      Py_TYPE(classes.ptr())->tp_name +
+      (CandidateText::accepts(classes) ? " (check_text takes a candidate text)" : ""));
+}
+
 }  // namespace
 
 void append_family(py::handle classes, std::vector<ResidueClass>* family) {
-  if (CandidateText::accepts(classes)) {
-    throw py::type_error(
-        std::string("classes must be an iterable of (modulus, residue) pairs, not ") +
-        Py_TYPE(classes.ptr())->tp_name + " (check_text takes a candidate text)");
-  }
-  PyObject* sequence = PySequence_Fast(classes.ptr(), "");
-  if (sequence == nullptr) {
-    PyErr_Clear();
-    throw py::type_error(
-        std::string("classes must be an iterable of (modulus, residue) pairs, not ") +
-        Py_TYPE(classes.ptr())->tp_name);
-  }
-  const py::object owned = py::reinterpret_steal<py::object>(sequence);
-  family->reserve(family->size() + static_cast<size_t>(PySequence_Fast_GET_SIZE(sequence)));
-  // The size and the item are read afresh each round, and the item is held: an __index__
-  // written in Python may change the list under the loop.
-  for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(sequence); ++i) {
-    const size_t number = static_cast<size_t>(i) + 1;
-    const py::object held =
-        py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(sequence, i));
-    PyObject* item = held.ptr();
-    PyObject* modulus = nullptr;
-    PyObject* residue = nullptr;
-    py::object pair;
-    if (PyTuple_CheckExact(item) && PyTuple_GET_SIZE(item) == 2) {
-      modulus = PyTuple_GET_ITEM(item, 0);
-      residue = PyTuple_GET_ITEM(item, 1);
-    } else {
-      // Lists, numpy rows and other sequences of two; a string is not a pair.
-      if (PyUnicode_Check(item) || PyBytes_Check(item)) not_a_pair(item, number);
-      PyObject* fast = PySequence_Fast(item, "");
-      if (fast == nullptr) {
-        PyErr_Clear();
-        not_a_pair(item, number);
-      }
-      pair = py::reinterpret_steal<py::object>(fast);
-      if (PySequence_Fast_GET_SIZE(fast) != 2) {
-        throw py::type_error(class_name(number) + " must be a (modulus, residue) pair, not a " +
-                             Py_TYPE(item)->tp_name + " of " +
-                             std::to_string(PySequence_Fast_GET_SIZE(fast)));
-      }
-      modulus = PySequence_Fast_GET_ITEM(fast, 0);
-      residue = PySequence_Fast_GET_ITEM(fast, 1);
+  PyObject* object = classes.ptr();
+  if (CandidateText::accepts(classes)) not_classes(classes);
+  if (PyList_Check(object) || PyTuple_Check(object)) {
+    // Room for the list, growing as push_back would: check_many appends many families to
+    // one vector, which an exact reserve would copy at each family.
+    const size_t wanted = family->size() + static_cast<size_t>(PySequence_Fast_GET_SIZE(object));
+    if (wanted > family->capacity()) family->reserve(std::max(wanted, 2 * family->capacity()));
+    // The size and the item are read afresh each round, and the item is held: an __index__
+    // written in Python may change the list under the loop.
+    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(object); ++i) {
+      const py::object item =
+          py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(object, i));
+      append_class(item.ptr(), static_cast<size_t>(i) + 1, family);
     }
-    family->push_back({field(modulus, "modulus", number), field(residue, "residue", number)});
+    return;
+  }
+  // Whether the object is iterable is asked before iterating, so that an exception raised
+  // by the caller's own iterable (a ValueError in a generator, KeyboardInterrupt) reaches
+  // the caller as it was raised.
+  if (Py_TYPE(object)->tp_iter == nullptr && PySequence_Check(object) == 0) {
+    not_classes(classes);
+  }
+  PyObject* iterator = PyObject_GetIter(object);
+  if (iterator == nullptr) throw py::error_already_set();
+  const py::object owned = py::reinterpret_steal<py::object>(iterator);
+  for (size_t number = 1;; ++number) {
+    PyObject* next = PyIter_Next(iterator);
+    if (next == nullptr) {
+      if (PyErr_Occurred() != nullptr) throw py::error_already_set();
+      return;
+    }
+    const py::object item = py::reinterpret_steal<py::object>(next);
+    append_class(item.ptr(), number, family);
   }
 }
 

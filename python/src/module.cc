@@ -1,21 +1,28 @@
 // The extension module amberlode._core: the checks and the report of the C++ library, with
-// Python values in and out. The GIL is released while the library works, so threads check
-// in parallel. A FAIL is a value; an internal failure (memory ran out) raises MemoryError.
+// Python values in and out. A FAIL is a value; an internal failure (memory ran out) raises
+// MemoryError. A call that may run long runs on a worker thread while the caller waits with
+// the GIL released, so other Python threads run and Ctrl-C is answered at once; check_many
+// checks on several workers.
 #include <Python.h>
 #include <amberlode/amberlode.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "batch.h"
 #include "bindings.h"
 #include "convert.h"
 #include "enums.h"
 #include "family.h"
+#include "options.h"
+#include "worker.h"
 
 namespace py = pybind11;
 
@@ -23,7 +30,17 @@ namespace amberlode::python {
 
 namespace {
 
-constexpr u128 U64_MAX = UINT64_MAX;
+// A small call is first made on the calling thread, with the period limit lowered to
+// INLINE_PERIOD: below that period a check or report costs well under a millisecond (the
+// sizes bound the classes it reads), and a thread would cost more than the call. Its
+// answer is final unless it met the lowered limit; then the call is made again on a worker
+// with the caller's limits. The lowered limit changes nothing else: a rule other than the
+// period's that is met first is met first under any limit.
+constexpr u128 INLINE_PERIOD = u128{1} << 16;
+constexpr size_t INLINE_CHECK_BYTES = size_t{64} << 10;
+constexpr size_t INLINE_CHECK_CLASSES = 4096;
+constexpr size_t INLINE_REPORT_BYTES = 4096;
+constexpr size_t INLINE_REPORT_CLASSES = 256;
 
 // The verdict, or MemoryError when no verdict was reached.
 Verdict decided(Verdict verdict) {
@@ -34,146 +51,9 @@ Verdict decided(Verdict verdict) {
   return verdict;
 }
 
-uint64_t to_u64(const py::object& value, const char* what) {
-  const u128 v = to_u128(value.ptr(), what);
-  if (v > U64_MAX) throw py::value_error(std::string(what) + " must be below 2**64");
-  return static_cast<uint64_t>(v);
-}
-
-// The check's limits from the keyword arguments; none when both are left out, so that the
-// command's own limits apply.
-std::optional<CheckOptions> check_options(const py::object& period_limit,
-                                          const py::object& work_budget) {
-  if (period_limit.is_none() && work_budget.is_none()) return std::nullopt;
-  CheckOptions options;
-  if (!period_limit.is_none()) {
-    options.period_limit = to_u128(period_limit.ptr(), "period_limit");
-    if (options.period_limit == 0 || options.period_limit > U64_MAX) {
-      throw py::value_error("period_limit must be between 1 and 2**64 - 1");
-    }
-  }
-  if (!work_budget.is_none()) options.work_budget = to_u64(work_budget, "work_budget");
-  return options;
-}
-
-ReportOptions report_options(const py::object& holes) {
-  ReportOptions options;
-  options.holes = to_u64(holes, "holes");
-  return options;
-}
-
-Verdict run_text(std::string_view bytes, const std::optional<CheckOptions>& options) {
-  return options ? check_text(bytes, *options) : check_text(bytes);
-}
-
-Verdict run_classes(u128 cutoff, std::span<const ResidueClass> classes,
-                    const std::optional<CheckOptions>& options) {
-  return options ? check_classes(cutoff, classes, *options) : check_classes(cutoff, classes);
-}
-
-Verdict py_check_text(const py::object& text, const py::object& period_limit,
-                      const py::object& work_budget) {
-  const CandidateText candidate(text);
-  const std::optional<CheckOptions> options = check_options(period_limit, work_budget);
-  Verdict verdict;
-  {
-    const py::gil_scoped_release unlocked;
-    verdict = run_text(candidate.bytes(), options);
-  }
-  return decided(std::move(verdict));
-}
-
-Verdict py_check_classes(const py::object& cutoff, const py::object& classes,
-                         const py::object& period_limit, const py::object& work_budget) {
-  const u128 x = to_u128(cutoff.ptr(), "cutoff");
-  std::vector<ResidueClass> family;
-  append_family(classes, &family);
-  const std::optional<CheckOptions> options = check_options(period_limit, work_budget);
-  Verdict verdict;
-  {
-    const py::gil_scoped_release unlocked;
-    verdict = run_classes(x, family, options);
-  }
-  return decided(std::move(verdict));
-}
-
-// One family of a batch, converted while the GIL is held.
-struct Job {
-  std::optional<CandidateText> text;
-  u128 cutoff = 0;
-  std::vector<ResidueClass> classes;
-};
-
-// Converts the family numbered `number` (from 1): a candidate text or a (cutoff, classes)
-// pair. Errors name the family.
-Job make_job(const py::object& family, size_t number) {
-  const std::string where = "family " + std::to_string(number);
-  Job job;
-  try {
-    if (CandidateText::accepts(family)) {
-      job.text.emplace(family);
-      return job;
-    }
-    if (!PySequence_Check(family.ptr()) || PySequence_Size(family.ptr()) != 2) {
-      PyErr_Clear();
-      throw py::type_error("must be a candidate text or a (cutoff, classes) pair, not " +
-                           std::string(Py_TYPE(family.ptr())->tp_name));
-    }
-    const py::sequence pair = py::reinterpret_borrow<py::sequence>(family);
-    job.cutoff = to_u128(py::object(pair[0]).ptr(), "cutoff");
-    append_family(pair[1], &job.classes);
-  } catch (py::type_error& e) {
-    throw py::type_error(where + ": " + e.what());
-  } catch (py::value_error& e) {
-    throw py::value_error(where + ": " + e.what());
-  }
-  return job;
-}
-
-py::list py_check_many(const py::object& families, const py::object& period_limit,
-                       const py::object& work_budget) {
-  const std::optional<CheckOptions> options = check_options(period_limit, work_budget);
-  const py::iterator it = py::iter(families);
-  py::list verdicts;
-  // Families are converted and checked in batches: the GIL is released once per batch, and
-  // a long iterable is never held in memory whole.
-  constexpr size_t BATCH_JOBS = 256;
-  constexpr size_t BATCH_CLASSES = size_t{1} << 16;
-  std::vector<Job> batch;
-  std::vector<Verdict> results;
-  size_t number = 0;
-  bool more = true;
-  while (more) {
-    batch.clear();
-    size_t classes = 0;
-    while (batch.size() < BATCH_JOBS && classes < BATCH_CLASSES) {
-      PyObject* next = PyIter_Next(it.ptr());
-      if (next == nullptr) {
-        if (PyErr_Occurred() != nullptr) throw py::error_already_set();
-        more = false;
-        break;
-      }
-      const py::object family = py::reinterpret_steal<py::object>(next);
-      batch.push_back(make_job(family, ++number));
-      classes += batch.back().text ? batch.back().text->bytes().size() / 4 + 1
-                                   : batch.back().classes.size() + 1;
-    }
-    results.clear();
-    {
-      const py::gil_scoped_release unlocked;
-      for (const Job& job : batch) {
-        results.push_back(job.text ? run_text(job.text->bytes(), options)
-                                   : run_classes(job.cutoff, job.classes, options));
-      }
-    }
-    for (Verdict& verdict : results) verdicts.append(py::cast(decided(std::move(verdict))));
-  }
-  return verdicts;
-}
-
 // The report, or MemoryError when no verdict was reached or the analysis ran out of memory
 // (the command ends with status 101 then too).
-Report decided_report(Report report) {
+Report decided(Report report) {
   decided(report.verdict);
   if (report.out_of_memory) {
     PyErr_SetString(PyExc_MemoryError, "out of memory while analysing the family");
@@ -182,29 +62,137 @@ Report decided_report(Report report) {
   return report;
 }
 
-Report py_report_text(const py::object& text, const py::object& holes) {
-  const CandidateText candidate(text);
-  const ReportOptions options = report_options(holes);
-  Report report;
-  {
-    const py::gil_scoped_release unlocked;
-    report = report_text(candidate.bytes(), options);
+template <typename Options>
+Options lowered(Options options) {
+  options.period_limit = std::min(options.period_limit, INLINE_PERIOD);
+  return options;
+}
+
+bool settled(const Verdict& verdict, const CheckOptions& tried, const CheckOptions& wanted) {
+  return verdict.rule != Verdict::Rule::period_too_large ||
+         tried.period_limit == wanted.period_limit;
+}
+
+// A report is analysed through four rules; one that stops at them unanalysed may have met
+// the lowered limit further on.
+bool settled(const Report& report, const ReportOptions& tried, const ReportOptions& wanted) {
+  if (report.analysed || tried.period_limit == wanted.period_limit) return true;
+  switch (report.verdict.rule) {
+    case Verdict::Rule::modulus_too_small:
+    case Verdict::Rule::not_increasing:
+    case Verdict::Rule::above_cutoff:
+    case Verdict::Rule::not_canonical:
+    case Verdict::Rule::period_too_large:
+      return false;
+    default:
+      return true;
   }
-  return decided_report(std::move(report));
+}
+
+// `call(options)` with the GIL released: first on this thread under the lowered limit when
+// `small`, then, unless that settled it, on a worker that owns `input`.
+template <typename Result, typename Options, typename Input, typename Call>
+Result run(bool small, const Options& options, Input input, Call call) {
+  if (small) {
+    const Options first = lowered(options);
+    Result result;
+    {
+      const py::gil_scoped_release unlocked;
+      result = call(input, first);
+    }
+    if (settled(result, first, options)) return decided(std::move(result));
+  }
+  return decided(run_interruptible<Result>(
+      [input = std::move(input), options, call] { return call(input, options); }));
+}
+
+// A candidate text as the worker owns it.
+std::string owned_text(const py::handle& text) { return std::string(CandidateText(text).bytes()); }
+
+struct Family {
+  u128 cutoff = 0;
+  std::vector<ResidueClass> classes;
+};
+
+Family owned_family(const py::handle& cutoff, const py::handle& classes) {
+  Family family;
+  family.cutoff = to_u128(cutoff.ptr(), "cutoff");
+  append_family(classes, &family.classes);
+  return family;
+}
+
+Verdict py_check_text(const py::object& text, const py::object& period_limit,
+                      const py::object& work_budget) {
+  std::string bytes = owned_text(text);
+  const CheckOptions options = check_options(period_limit, work_budget);
+  const bool small = bytes.size() <= INLINE_CHECK_BYTES;
+  return run<Verdict>(small, options, std::move(bytes),
+                      [](const std::string& b, const CheckOptions& o) { return check_text(b, o); });
+}
+
+Verdict py_check_classes(const py::object& cutoff, const py::object& classes,
+                         const py::object& period_limit, const py::object& work_budget) {
+  Family family = owned_family(cutoff, classes);
+  const CheckOptions options = check_options(period_limit, work_budget);
+  const bool small = family.classes.size() <= INLINE_CHECK_CLASSES;
+  return run<Verdict>(
+      small, options, std::move(family),
+      [](const Family& f, const CheckOptions& o) { return check_classes(f.cutoff, f.classes, o); });
+}
+
+size_t threads_value(const py::object& threads) {
+  if (threads.is_none()) {
+    return py::len(py::module_::import("os").attr("sched_getaffinity")(0));
+  }
+  return static_cast<size_t>(option_value(threads.ptr(), "threads", 1, SIZE_MAX, "at least 1"));
+}
+
+py::list py_check_many(const py::object& families, const py::object& period_limit,
+                       const py::object& work_budget, const py::object& threads) {
+  const CheckOptions options = check_options(period_limit, work_budget);
+  return check_many(families, options, threads_value(threads));
+}
+
+Report py_report_text(const py::object& text, const py::object& holes,
+                      const py::object& period_limit, const py::object& work_budget,
+                      const py::object& figures) {
+  std::string bytes = owned_text(text);
+  const ReportOptions options = report_options(holes, period_limit, work_budget, figures);
+  const bool small = bytes.size() <= INLINE_REPORT_BYTES;
+  return run<Report>(
+      small, options, std::move(bytes),
+      [](const std::string& b, const ReportOptions& o) { return report_text(b, o); });
+}
+
+// Whether the common period of the moduli (0 taken as 1) is at most `bound`. The report
+// reads through every class, so this is the period a report would sweep; computed here,
+// it does not rest on the library's handling of the lowered limit.
+bool period_at_most(std::span<const ResidueClass> classes, u128 bound) {
+  u128 period = 1;
+  for (const ResidueClass& c : classes) {
+    if (c.modulus == 0) continue;
+    u128 a = period;
+    u128 b = c.modulus;
+    while (b != 0) a = std::exchange(b, a % b);
+    // period / a * modulus exceeds bound exactly when modulus exceeds bound / (period / a).
+    const u128 step = period / a;
+    if (c.modulus > bound / step) return false;
+    period = step * c.modulus;
+  }
+  return true;
 }
 
 Report py_report_classes(const py::object& cutoff, const py::object& classes,
-                         const py::object& holes) {
-  const u128 x = to_u128(cutoff.ptr(), "cutoff");
-  std::vector<ResidueClass> family;
-  append_family(classes, &family);
-  const ReportOptions options = report_options(holes);
-  Report report;
-  {
-    const py::gil_scoped_release unlocked;
-    report = report_classes(x, family, options);
-  }
-  return decided_report(std::move(report));
+                         const py::object& holes, const py::object& period_limit,
+                         const py::object& work_budget, const py::object& figures) {
+  Family family = owned_family(cutoff, classes);
+  const ReportOptions options = report_options(holes, period_limit, work_budget, figures);
+  const bool small = family.classes.size() <= INLINE_REPORT_CLASSES &&
+                     period_at_most(family.classes, INLINE_PERIOD);
+  return run<Report>(small, options, std::move(family),
+                     [](const Family& f, const ReportOptions& o) {
+                       return report_classes(f.cutoff, f.classes, o);
+                     });
 }
 
 }  // namespace
@@ -218,8 +206,10 @@ PYBIND11_MODULE(_core, m) {
 
   const py::module_ enums = py::module_::import("amberlode._enums");
   ap::load_enums(enums);
+  ap::wait_for_workers_at_exit();
   m.attr("Kind") = enums.attr("Kind");
   m.attr("Rule") = enums.attr("Rule");
+  m.attr("Figures") = enums.attr("Figures");
   ap::bind_verdict(m);
   ap::bind_report(m);
 
@@ -228,34 +218,43 @@ PYBIND11_MODULE(_core, m) {
   const auto classes = py::arg("classes");
   const auto period_limit = py::arg("period_limit") = py::none();
   const auto work_budget = py::arg("work_budget") = py::none();
-  const auto holes = py::arg("holes") = py::int_(10);
+  const size_t default_holes = amberlode::ReportOptions{}.holes;
+  const auto holes = py::arg("holes") = py::int_(default_holes);
+  const auto figures = py::arg("figures") = ap::all_figures();
+  const std::string report_keywords =
+      "\n\nholes caps how many holes and hole classes are listed (default " +
+      std::to_string(default_holes) +
+      "); period_limit and work_budget are the check's; figures (amberlode.Figures, default "
+      "Figures.ALL) names the groups of figures to compute.";
 
   m.def("check_text", &ap::py_check_text, text, py::kw_only(), period_limit, work_budget,
         R"(Checks the text of a candidate file (str or bytes) and returns its Verdict.
 
 The text is whitespace-separated decimal fields: the cutoff x, the count k, then the
 modulus and residue of each class. Bytes that are not UTF-8 fail with the reason
-"stream did not contain valid UTF-8". period_limit (at most 2**64 - 1) and work_budget
+"stream did not contain valid UTF-8". period_limit (1 to 2**64 - 1) and work_budget
 change the limits of the check; left out, they are the command's.)");
   m.def("check_classes", &ap::py_check_classes, cutoff, classes, py::kw_only(), period_limit,
         work_budget,
         R"(Checks the family `classes`, (modulus, residue) pairs, with cutoff `cutoff`.
 
 The verdict is the command's for the file "cutoff k n_1 a_1 ... n_k a_k". Integers are
-taken through __index__; floats raise TypeError, negative numbers and numbers of 2**128
-and above ValueError.)");
+taken through __index__; floats and bools raise TypeError, negative numbers ValueError,
+numbers of 2**128 and above OverflowError.)");
   m.def("check_many", &ap::py_check_many, py::arg("families"), py::kw_only(), period_limit,
-        work_budget,
-        R"(Checks each family of an iterable and returns the list of their Verdicts.
+        work_budget, py::arg("threads") = py::none(),
+        R"(Checks each family of an iterable and returns the list of their Verdicts, in order.
 
 Each family is a candidate text (as for check_text) or a (cutoff, classes) pair (as for
-check_classes). The iterable is read in batches, each checked with the GIL released.)");
-  m.def("report_text", &ap::py_report_text, text, py::kw_only(), holes,
-        R"(The Report of the text of a candidate file (str or bytes).
-
-holes caps how many holes and hole classes are listed (default 10).)");
+check_classes). The iterable is read on the calling thread while up to `threads` worker
+threads check, with the GIL released; left out, threads is the number of CPUs the process
+may use, len(os.sched_getaffinity(0)).)");
+  m.def("report_text", &ap::py_report_text, text, py::kw_only(), holes, period_limit, work_budget,
+        figures,
+        ("The Report of the text of a candidate file (str or bytes)." + report_keywords).c_str());
   m.def("report_classes", &ap::py_report_classes, cutoff, classes, py::kw_only(), holes,
-        R"(The Report of the family `classes`, (modulus, residue) pairs, with cutoff `cutoff`.
-
-holes caps how many holes and hole classes are listed (default 10).)");
+        period_limit, work_budget, figures,
+        ("The Report of the family `classes`, (modulus, residue) pairs, with cutoff `cutoff`." +
+         report_keywords)
+            .c_str());
 }

@@ -1,6 +1,6 @@
-// Report, ClassReport and RuleBreak as Python classes. as_dict() is json.loads of the
-// library's JSON, so the field names of the JSON have one source; the text, the JSON and the
-// picture are made with the GIL released.
+// Report, ClassReport and RuleBreak as Python classes; a value a class does not have is
+// None. as_dict() is json.loads of the library's JSON, so the field names of the JSON have
+// one source; the text, the JSON and the picture are made with the GIL released.
 #include <amberlode/amberlode.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -41,19 +41,26 @@ void bind_report(py::module_& m) {
                     "a, as given (the analysis takes it modulo n).")
       .def_readonly("private_count", &ClassReport::private_count,
                     "How many residues modulo L this class alone covers.")
-      .def_readonly("has_witness", &ClassReport::has_witness,
-                    "Whether the class covers a residue alone.")
-      .def_readonly("witness", &ClassReport::witness,
-                    "The smallest residue modulo L that this class alone covers.")
-      .def_readonly("contained_in", &ClassReport::contained_in,
-                    "The first class of the family that contains this one, or 0.")
+      .def_property_readonly(
+          "witness", [](const ClassReport& c) { return when(c.has_witness, from_u128(c.witness)); },
+          "The smallest residue modulo L that this class alone covers; None when it covers "
+          "none alone.")
+      .def_property_readonly(
+          "contained_in",
+          [](const ClassReport& c) { return when(c.contained_in != 0, py::int_(c.contained_in)); },
+          "The number of the first class of the family that contains this one, or None.")
       .def_readonly("shrinkable", &ClassReport::shrinkable,
                     "Whether the class can be replaced by the proper subclass shrink_residue "
                     "(mod shrink_modulus), which holds all its private residues.")
-      .def_readonly("shrink_residue", &ClassReport::shrink_residue,
-                    "The smallest private residue, modulo shrink_modulus.")
-      .def_readonly("shrink_modulus", &ClassReport::shrink_modulus,
-                    "gcd(L, the differences of the private residues).")
+      .def_property_readonly(
+          "shrink_residue",
+          [](const ClassReport& c) { return when(c.has_witness, from_u128(c.shrink_residue)); },
+          "The smallest private residue, modulo shrink_modulus; None without a witness.")
+      .def_property_readonly(
+          "shrink_modulus",
+          [](const ClassReport& c) { return when(c.has_witness, from_u128(c.shrink_modulus)); },
+          "gcd(L, the differences of the private residues), a multiple of the modulus; None "
+          "without a witness.")
       .def("__repr__", [](const ClassReport& c) {
         return "<ClassReport " + std::to_string(c.number) + ": " + to_decimal(c.residue) +
                " (mod " + to_decimal(c.modulus) + ")>";
@@ -81,6 +88,9 @@ to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
       .def_property_readonly("status", command_status, "The command's exit status: 0 or 1.")
       .def_readonly("analysed", &Report::analysed,
                     "Whether the family was analysed; when False only the verdict is set.")
+      .def_readonly("too_costly", &Report::too_costly,
+                    "Whether the analysis was left out because it would cost more than the "
+                    "work budget allows (analysed is then False; the verdict stands).")
       .def_readonly("rule_breaks", &Report::rule_breaks,
                     "Each rule the family breaks, as RuleBreak.")
       .def_readonly("count", &Report::count, "k, the number of classes.")
@@ -135,16 +145,10 @@ to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
           "summary", [](const Report& r) { return unlocked_text(r, report_summary); },
           "The report as aligned text for people, the verdict line first.")
       .def(
-          "_repr_svg_",
-          [](const Report& r) -> py::object {
-            std::string svg = unlocked_text(r, report_svg);
-            if (svg.empty()) return py::none();
-            return py::str(svg);
-          },
+          "_repr_svg_", [](const Report& r) { return unlocked_text(r, report_svg); },
           "The SVG picture, for notebooks.")
       .def("__str__", [](const Report& r) { return unlocked_text(r, report_summary); })
-      .def("__repr__",
-           [](const Report& r) { return "<amberlode.Report " + bare_line(r.line) + ">"; });
+      .def("__repr__", [](const Report& r) { return "<Report " + bare_line(r.line) + ">"; });
 }
 
 }  // namespace amberlode::python

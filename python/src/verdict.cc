@@ -1,4 +1,5 @@
-// Verdict as a Python class: true on a pass, its repr the command's line, picklable.
+// Verdict as a Python class: true on a pass, its str() the command's line, picklable; a
+// field that does not apply to the verdict is None.
 #include <amberlode/amberlode.h>
 #include <pybind11/pybind11.h>
 
@@ -20,6 +21,12 @@ py::tuple state(const Verdict& v) {
                         v.residue);
 }
 
+// The verdicts that carry the period: a pass, and the rules that found it and decided on it.
+bool has_period(const Verdict& v) {
+  return v.kind == Verdict::Kind::pass || v.rule == Verdict::Rule::uncovered ||
+         v.rule == Verdict::Rule::not_minimal || v.rule == Verdict::Rule::too_costly;
+}
+
 bool same_verdict(const Verdict& a, const Verdict& b) {
   return a.kind == b.kind && a.rule == b.rule && a.reason == b.reason && a.count == b.count &&
          a.cutoff == b.cutoff && a.period == b.period && a.class_number == b.class_number &&
@@ -31,8 +38,9 @@ bool same_verdict(const Verdict& a, const Verdict& b) {
 void bind_verdict(py::module_& m) {
   py::class_<Verdict> verdict(m, "Verdict", R"(The verdict on one candidate, exactly the command's.
 
-True when the candidate passed. ``repr()`` and ``line`` give the line the command prints.
-The numbers are exact Python ints; a field that does not apply to the verdict is 0.)");
+True when the candidate passed. ``str()`` and ``line`` give the line the command prints,
+``repr()`` the same line as ``<Verdict ...>``. The numbers are exact Python ints; a field
+that does not apply to the verdict is None.)");
   verdict.attr("Kind") = m.attr("Kind");
   verdict.attr("Rule") = m.attr("Rule");
   verdict.def_readonly("kind", &Verdict::kind, "Kind.PASS or Kind.FAIL.")
@@ -42,18 +50,33 @@ The numbers are exact Python ints; a field that does not apply to the verdict is
       .def_property_readonly(
           "line", [](const Verdict& v) { return bare_line(verdict_line(v)); },
           "The line the command prints for this verdict, without its newline.")
-      .def_readonly("count", &Verdict::count, "k, the number of classes (on a pass).")
-      .def_readonly("cutoff", &Verdict::cutoff, "x, the cutoff (on a pass).")
-      .def_readonly("period", &Verdict::period,
-                    "L, the common period: on a pass, and with Rule.UNCOVERED and "
-                    "Rule.NOT_MINIMAL.")
-      .def_readonly("class_number", &Verdict::class_number,
-                    "The class the rule concerns, numbered from 1 in file order; 0 when the "
-                    "rule concerns no class.")
-      .def_readonly("residue", &Verdict::residue,
-                    "With Rule.UNCOVERED: the smallest uncovered residue modulo period.")
+      .def_property_readonly(
+          "count",
+          [](const Verdict& v) { return when(v.kind == Verdict::Kind::pass, py::int_(v.count)); },
+          "k, the number of classes, on a pass; else None.")
+      .def_property_readonly(
+          "cutoff",
+          [](const Verdict& v) { return when(v.kind == Verdict::Kind::pass, from_u128(v.cutoff)); },
+          "x, the cutoff, on a pass; else None.")
+      .def_property_readonly(
+          "period", [](const Verdict& v) { return when(has_period(v), from_u128(v.period)); },
+          "L, the common period: on a pass, and with Rule.UNCOVERED, Rule.NOT_MINIMAL and "
+          "Rule.TOO_COSTLY; else None.")
+      .def_property_readonly(
+          "class_number",
+          [](const Verdict& v) { return when(v.class_number != 0, py::int_(v.class_number)); },
+          "The class the rule concerns, numbered from 1 in file order; None when the rule "
+          "concerns no class.")
+      .def_property_readonly(
+          "residue",
+          [](const Verdict& v) {
+            return when(v.rule == Verdict::Rule::uncovered, from_u128(v.residue));
+          },
+          "With Rule.UNCOVERED: the smallest uncovered residue modulo period; else None.")
       .def("__bool__", [](const Verdict& v) { return v.kind == Verdict::Kind::pass; })
-      .def("__repr__", [](const Verdict& v) { return bare_line(verdict_line(v)); })
+      .def("__str__", [](const Verdict& v) { return bare_line(verdict_line(v)); })
+      .def("__repr__",
+           [](const Verdict& v) { return "<Verdict " + bare_line(verdict_line(v)) + ">"; })
       .def(
           "__eq__",
           [](const Verdict& a, const py::object& b) -> py::object {

@@ -29,60 +29,60 @@ TOO_BIG = str(U128_MAX + 1)
 
 # (text, line, rule, class_number, residue): one row per rule and the edges around them.
 CASES = [
-    (b"12 5 2 0 3 0 4 1 6 5 12 7", ERDOS_PASS, Rule.NONE, 0, 0),
-    (b"", "FAIL: missing cutoff x", Rule.MISSING_FIELD, 0, 0),
-    (b"12", "FAIL: missing number k of classes", Rule.MISSING_FIELD, 0, 0),
-    (b"12 2 2 0", "FAIL: missing modulus n_2", Rule.MISSING_FIELD, 2, 0),
-    (b"12 1 2", "FAIL: missing residue a_1", Rule.MISSING_FIELD, 1, 0),
-    (b"-12 0", "FAIL: cutoff x is not a nonnegative integer", Rule.NOT_INTEGER, 0, 0),
-    (b"12 1 2 -1", "FAIL: residue a_1 is not a nonnegative integer", Rule.NOT_INTEGER, 1, 0),
-    (b"12 1 2.0 0", "FAIL: modulus n_1 is not a nonnegative integer", Rule.NOT_INTEGER, 1, 0),
+    (b"12 5 2 0 3 0 4 1 6 5 12 7", ERDOS_PASS, Rule.NONE, None, None),
+    (b"", "FAIL: missing cutoff x", Rule.MISSING_FIELD, None, None),
+    (b"12", "FAIL: missing number k of classes", Rule.MISSING_FIELD, None, None),
+    (b"12 2 2 0", "FAIL: missing modulus n_2", Rule.MISSING_FIELD, 2, None),
+    (b"12 1 2", "FAIL: missing residue a_1", Rule.MISSING_FIELD, 1, None),
+    (b"-12 0", "FAIL: cutoff x is not a nonnegative integer", Rule.NOT_INTEGER, None, None),
+    (b"12 1 2 -1", "FAIL: residue a_1 is not a nonnegative integer", Rule.NOT_INTEGER, 1, None),
+    (b"12 1 2.0 0", "FAIL: modulus n_1 is not a nonnegative integer", Rule.NOT_INTEGER, 1, None),
     (b"12 18446744073709551616", "FAIL: k does not fit in memory index type",
-     Rule.COUNT_TOO_LARGE, 0, 0),
-    (b"12 1 1 0", "FAIL: class 1 has modulus 1 <= 1", Rule.MODULUS_TOO_SMALL, 1, 0),
-    (b"12 1 0 0", "FAIL: class 1 has modulus 0 <= 1", Rule.MODULUS_TOO_SMALL, 1, 0),
+     Rule.COUNT_TOO_LARGE, None, None),
+    (b"12 1 1 0", "FAIL: class 1 has modulus 1 <= 1", Rule.MODULUS_TOO_SMALL, 1, None),
+    (b"12 1 0 0", "FAIL: class 1 has modulus 0 <= 1", Rule.MODULUS_TOO_SMALL, 1, None),
     (b"12 2 3 0 2 0", "FAIL: moduli are not strictly increasing at class 2: 2 <= 3",
-     Rule.NOT_INCREASING, 2, 0),
-    (b"6 1 12 0", "FAIL: class 1 has modulus 12 above cutoff 6", Rule.ABOVE_CUTOFF, 1, 0),
+     Rule.NOT_INCREASING, 2, None),
+    (b"6 1 12 0", "FAIL: class 1 has modulus 12 above cutoff 6", Rule.ABOVE_CUTOFF, 1, None),
     (b"12 1 4 5", "FAIL: class 1 is not canonical: residue 5 is not below modulus 4",
-     Rule.NOT_CANONICAL, 1, 0),
+     Rule.NOT_CANONICAL, 1, None),
     (f"{BIG} 2 2 0 {BIG} 0".encode(),
-     "FAIL: least common multiple overflows 128-bit exact arithmetic", Rule.LCM_OVERFLOW, 2, 0),
+     "FAIL: least common multiple overflows 128-bit exact arithmetic", Rule.LCM_OVERFLOW, 2, None),
     (b"200000000 1 100000007 0",
      "FAIL: exact period 100000007 exceeds checker safety limit 100000000; "
-     "this checker rejects rather than samples", Rule.PERIOD_TOO_LARGE, 1, 0),
-    (b"12 1 2 0 3", 'FAIL: unexpected extra token "3"', Rule.EXTRA_TOKEN, 0, 0),
-    (b'12 1 2 0 "x', 'FAIL: unexpected extra token "\\"x"', Rule.EXTRA_TOKEN, 0, 0),
-    (b"12 0", "FAIL: an empty family cannot cover the integers", Rule.EMPTY_FAMILY, 0, 0),
+     "this checker rejects rather than samples", Rule.PERIOD_TOO_LARGE, 1, None),
+    (b"12 1 2 0 3", 'FAIL: unexpected extra token "3"', Rule.EXTRA_TOKEN, None, None),
+    (b'12 1 2 0 "x', 'FAIL: unexpected extra token "\\"x"', Rule.EXTRA_TOKEN, None, None),
+    (b"12 0", "FAIL: an empty family cannot cover the integers", Rule.EMPTY_FAMILY, None, None),
     (b"12 4 2 0 3 0 4 1 6 5",
      "FAIL: not a covering system: residue 7 modulo the common period 12 is uncovered",
-     Rule.UNCOVERED, 0, 7),
+     Rule.UNCOVERED, None, 7),
     (b"12 6 2 0 3 0 4 1 6 5 8 1 12 7",
-     "FAIL: not minimal: removing class 1 (mod 8) still leaves a cover", Rule.NOT_MINIMAL, 5, 0),
+     "FAIL: not minimal: removing class 1 (mod 8) still leaves a cover", Rule.NOT_MINIMAL, 5, None),
     # The 2^128 edges: the largest number is a number, the next is not.
     (f"{BIG} 5 2 0 3 0 4 1 6 5 12 7".encode(),
      f"PASS: 5 canonical classes have distinct moduli <= {BIG}, cover all residues modulo 12, "
-     "and every class is essential", Rule.NONE, 0, 0),
+     "and every class is essential", Rule.NONE, None, None),
     (f"{TOO_BIG} 0".encode(), "FAIL: cutoff x is not a nonnegative integer",
-     Rule.NOT_INTEGER, 0, 0),
+     Rule.NOT_INTEGER, None, None),
     (f"12 1 {TOO_BIG} 0".encode(), "FAIL: modulus n_1 is not a nonnegative integer",
-     Rule.NOT_INTEGER, 1, 0),
+     Rule.NOT_INTEGER, 1, None),
     (f"{BIG} 1 {BIG} {U128_MAX - 1}".encode(),
      f"FAIL: exact period {BIG} exceeds checker safety limit 100000000; "
-     "this checker rejects rather than samples", Rule.PERIOD_TOO_LARGE, 1, 0),
+     "this checker rejects rather than samples", Rule.PERIOD_TOO_LARGE, 1, None),
     (f"{BIG} 1 {BIG} {BIG}".encode(),
      f"FAIL: class 1 is not canonical: residue {BIG} is not below modulus {BIG}",
-     Rule.NOT_CANONICAL, 1, 0),
+     Rule.NOT_CANONICAL, 1, None),
     # Unicode white space separates fields.
-    ("12\u00a05 2 0\u20033 0 4 1 6 5 12 7".encode(), ERDOS_PASS, Rule.NONE, 0, 0),
+    ("12\u00a05 2 0\u20033 0 4 1 6 5 12 7".encode(), ERDOS_PASS, Rule.NONE, None, None),
     # Text that is not UTF-8, anywhere in the file: a stray byte, an overlong form, an
     # encoded surrogate, a truncated sequence at the end.
-    (b"\xff", "FAIL: stream did not contain valid UTF-8", Rule.NOT_UTF8, 0, 0),
+    (b"\xff", "FAIL: stream did not contain valid UTF-8", Rule.NOT_UTF8, None, None),
     (b"12 5 2 0 3 0 4 1 6 5 12 7 \xc0\xaf", "FAIL: stream did not contain valid UTF-8",
-     Rule.NOT_UTF8, 0, 0),
-    (b"12 0 \xed\xa0\x80", "FAIL: stream did not contain valid UTF-8", Rule.NOT_UTF8, 0, 0),
+     Rule.NOT_UTF8, None, None),
+    (b"12 0 \xed\xa0\x80", "FAIL: stream did not contain valid UTF-8", Rule.NOT_UTF8, None, None),
     (b"12 5 2 0 3 0 4 1 6 5 12 7\n\xe2\x80", "FAIL: stream did not contain valid UTF-8",
-     Rule.NOT_UTF8, 0, 0),
+     Rule.NOT_UTF8, None, None),
 ]
 
 
@@ -116,7 +116,8 @@ class EdgeCases(unittest.TestCase):
             with self.subTest(text=text):
                 verdict = amberlode.check_text(text)
                 self.assertEqual(verdict.line, line)
-                self.assertEqual(repr(verdict), line)
+                self.assertEqual(str(verdict), line)
+                self.assertEqual(repr(verdict), f"<Verdict {line}>")
                 self.assertEqual(verdict.kind, Kind.PASS if line.startswith("PASS") else Kind.FAIL)
                 if verdict.kind is Kind.FAIL:
                     self.assertEqual("FAIL: " + verdict.reason, line)
@@ -150,7 +151,7 @@ class EdgeCases(unittest.TestCase):
                 pairs = list(zip(numbers[2::2], numbers[3::2]))
                 if max(numbers) > U128_MAX:
                     # Not a number the library takes: refused before any check.
-                    self.assertRaises(ValueError, amberlode.check_classes, numbers[0], pairs)
+                    self.assertRaises(OverflowError, amberlode.check_classes, numbers[0], pairs)
                     continue
                 self.assertEqual(amberlode.check_classes(numbers[0], pairs),
                                  amberlode.check_text(text))
@@ -184,7 +185,8 @@ class VerdictValue(unittest.TestCase):
         self.assertIs(amberlode.Verdict.Kind, amberlode.Kind)
         self.assertEqual((verdict.count, verdict.cutoff, verdict.period), (5, 12, 12))
         self.assertEqual(verdict.reason, "")
-        self.assertEqual(repr(verdict), ERDOS_PASS)
+        self.assertEqual(str(verdict), ERDOS_PASS)
+        self.assertEqual((verdict.class_number, verdict.residue), (None, None))
 
     def test_fail_is_a_value(self):
         verdict = amberlode.check_classes(12, ERDOS[:-1])
@@ -192,7 +194,8 @@ class VerdictValue(unittest.TestCase):
         self.assertIs(verdict.kind, Kind.FAIL)
         self.assertEqual(verdict.reason,
                          "not a covering system: residue 7 modulo the common period 12 is uncovered")
-        self.assertEqual(verdict.count, 0)
+        self.assertEqual((verdict.count, verdict.cutoff), (None, None))
+        self.assertEqual((verdict.period, verdict.residue, verdict.class_number), (12, 7, None))
 
     def test_kind_and_rule_are_enums(self):
         import enum
@@ -210,6 +213,22 @@ class VerdictValue(unittest.TestCase):
         self.assertNotEqual(verdicts[0], "PASS")
         again = [amberlode.check_text(text) for text, *_ in CASES]
         self.assertEqual(len(set(verdicts) | set(again)), len({v.line for v in verdicts}))
+
+    def test_absent_values_are_none(self):
+        # (text, count, cutoff, period, class_number, residue): what applies is set.
+        rows = [
+            (b"12 5 2 0 3 0 4 1 6 5 12 7", 5, 12, 12, None, None),
+            (b"12 4 2 0 3 0 4 1 6 5", None, None, 12, None, 7),
+            (b"12 6 2 0 3 0 4 1 6 5 8 1 12 7", None, None, 24, 5, None),
+            (b"12 1 4 5", None, None, None, 1, None),
+            (b"12 0", None, None, None, None, None),
+            (b"200000000 1 100000007 0", None, None, None, 1, None),
+        ]
+        for text, *expected in rows:
+            with self.subTest(text=text):
+                v = amberlode.check_text(text)
+                self.assertEqual([v.count, v.cutoff, v.period, v.class_number, v.residue],
+                                 expected)
 
     def test_no_constructor(self):
         with self.assertRaises(TypeError):
@@ -268,6 +287,39 @@ class CheckMany(unittest.TestCase):
         self.assertEqual(sum(map(bool, verdicts)), 200)
         self.assertEqual(amberlode.check_many([]), [])
 
+    def test_threads_agree(self):
+        families = [text for text, *_ in CASES] * 30 + [(12, ERDOS[:i]) for i in range(6)] * 50
+        expected = [amberlode.check_text(f) if isinstance(f, bytes) else
+                    amberlode.check_classes(*f) for f in families]
+        for threads in (1, 2, 3, 16):
+            with self.subTest(threads=threads):
+                self.assertEqual(amberlode.check_many(iter(families), threads=threads), expected)
+
+    def test_threads_argument(self):
+        self.assertEqual(amberlode.check_many([b"12 0"], threads=None),
+                         [amberlode.check_text(b"12 0")])
+        for threads, error in ((0, ValueError), (-1, ValueError), (2**128, ValueError),
+                               (1.0, TypeError), (True, TypeError), ("2", TypeError)):
+            with self.subTest(threads=threads):
+                with self.assertRaises(error):
+                    amberlode.check_many([b"12 0"], threads=threads)
+
+    def test_text_is_not_a_batch(self):
+        # A text is one candidate: check_many does not take it character by character.
+        for families in ("12 5 2 0 3 0 4 1 6 5 12 7", b"12 0", bytearray(b"12 0")):
+            with self.subTest(families=families):
+                with self.assertRaisesRegex(TypeError, "^families must be an iterable of "
+                                                       "candidates, not .*check_text"):
+                    amberlode.check_many(families)
+
+    def test_a_failing_family_stops_the_batch(self):
+        # The workers stop after the family they are checking; the next call is unharmed.
+        families = [(12, ERDOS)] * 5000 + [(12, [(2, -1)])] + [(12, ERDOS)] * 5000
+        with self.assertRaisesRegex(ValueError, "^family 5001: residue of class 1 must be "):
+            amberlode.check_many(families, threads=4)
+        self.assertEqual(amberlode.check_many([(12, ERDOS)] * 3, threads=4),
+                         [amberlode.check_classes(12, ERDOS)] * 3)
+
     def test_errors_name_the_family(self):
         with self.assertRaisesRegex(TypeError, "family 2: "):
             amberlode.check_many(["12 0", 12])
@@ -296,6 +348,48 @@ class Arguments(unittest.TestCase):
             with self.subTest(call=call):
                 self.assertRaises(TypeError, call)
 
+    def test_pairs(self):
+        # A pair is a tuple, list or other sequence of two numbers; text (though bytes are
+        # a sequence of numbers), a set (in no order of the caller's) and a dict are not.
+        for pair in ((2, 0), [2, 0], range(2, 4, 2 - 2 + 1)):
+            with self.subTest(pair=pair):
+                self.assertIsNotNone(amberlode.check_classes(12, [pair]).line)
+        for pair in (b"\x02\x00", bytearray(b"\x02\x00"), memoryview(b"\x02\x00"), "20",
+                     {2, 0}, frozenset({2, 3}), {2: 0, 3: 1}, 2, None):
+            with self.subTest(pair=pair):
+                with self.assertRaisesRegex(TypeError, "^class 1 must be a \\(modulus, residue\\) "
+                                                       "pair, not "):
+                    amberlode.check_classes(12, [pair])
+                with self.assertRaisesRegex(TypeError, "^family 1: class 1 must be a "):
+                    amberlode.check_many([(12, [pair])])
+
+    def test_exceptions_of_the_callers_iterables_pass_unchanged(self):
+        def failing(error, first=(2, 0)):
+            yield first
+            raise error
+
+        # int("x") in the caller's own generator is a ValueError, not a complaint about
+        # the type of the generator.
+        generator = ((int(n), int(a)) for n, a in [("2", "0"), ("3", "x")])
+        with self.assertRaisesRegex(ValueError, "invalid literal for int"):
+            amberlode.check_classes(12, generator)
+        for error in (ValueError("mine"), KeyboardInterrupt(), MemoryError(), TypeError("mine")):
+            for call in (lambda: amberlode.check_classes(12, failing(error)),
+                         lambda: amberlode.report_classes(12, failing(error)),
+                         lambda: amberlode.check_many([(12, failing(error))]),
+                         lambda: amberlode.check_many(failing(error, b"12 0"))):
+                with self.subTest(error=error, call=call):
+                    with self.assertRaises(type(error)) as raised:
+                        call()
+                    self.assertIs(raised.exception, error)
+
+        class Pairs:
+            def __iter__(self):
+                raise RuntimeError("no pairs today")
+
+        with self.assertRaisesRegex(RuntimeError, "^no pairs today$"):
+            amberlode.check_classes(12, Pairs())
+
     def test_messages_name_the_class(self):
         with self.assertRaisesRegex(TypeError, "^residue of class 2 must be an integer, not float$"):
             amberlode.check_classes(12, [(2, 0), (3, 0.0)])
@@ -305,23 +399,65 @@ class Arguments(unittest.TestCase):
     def test_out_of_range(self):
         for call in (
             lambda: amberlode.check_classes(-1, ERDOS),
-            lambda: amberlode.check_classes(2**128, ERDOS),
-            lambda: amberlode.check_classes(12, [(2**128, 0)]),
             lambda: amberlode.check_classes(12, [(2, -1)]),
             lambda: amberlode.check_classes(12, [(2, -(2**200))]),
-            lambda: amberlode.check_classes(12, ERDOS, period_limit=0),
-            lambda: amberlode.check_classes(12, ERDOS, period_limit=2**64),
             lambda: amberlode.check_text("12 0", work_budget=2**64),
             lambda: amberlode.report_text("12 0", holes=-1),
         ):
             with self.subTest(call=call):
                 self.assertRaises(ValueError, call)
 
+    def test_one_bound_for_the_period_limit(self):
+        # Every value out of range gets the same message; the C++ call would take a larger
+        # value as 2^64 - 1, Python refuses it.
+        for limit in (0, -1, 2**64, 2**128, 2**200):
+            for call in (lambda: amberlode.check_text("12 0", period_limit=limit),
+                         lambda: amberlode.check_many(["12 0"], period_limit=limit),
+                         lambda: amberlode.report_text("12 0", period_limit=limit)):
+                with self.subTest(limit=limit, call=call):
+                    with self.assertRaisesRegex(ValueError, "^period_limit must be between 1 "
+                                                            "and 2\\*\\*64 - 1$"):
+                        call()
+        self.assertTrue(amberlode.check_classes(12, ERDOS, period_limit=2**64 - 1))
+
+    def test_numbers_beyond_128_bits_overflow(self):
+        for call in (
+            lambda: amberlode.check_classes(2**128, ERDOS),
+            lambda: amberlode.check_classes(12, [(2**128, 0)]),
+            lambda: amberlode.check_classes(12, [(2, 2**200)]),
+        ):
+            with self.subTest(call=call):
+                self.assertRaisesRegex(OverflowError, "^[a-z 0-9]+ must be below 2\\*\\*128$", call)
+        with self.assertRaisesRegex(OverflowError, "^family 2: modulus of class 1 must be below "):
+            amberlode.check_many([(12, ERDOS), (12, [(2**128, 0)])])
+
     def test_default_limits_are_the_commands(self):
         text = b"200000000 1 100000007 0"
         self.assertEqual(amberlode.check_text(text, period_limit=100000000),
                          amberlode.check_text(text))
         self.assertEqual(amberlode.check_text(text, work_budget=0), amberlode.check_text(text))
+
+    def test_periods_just_beyond_a_small_call(self):
+        # A small call is first made under a lowered period limit; one that meets it is made
+        # again under the caller's: the verdict never shows the lowered limit.
+        for text, line in (
+            (b"70000 1 65537 0", "FAIL: not a covering system: residue 1 modulo the common "
+                                 "period 65537 is uncovered"),
+            (b"70000 2 2 0 65537 0", "FAIL: not a covering system: residue 1 modulo the "
+                                     "common period 131074 is uncovered"),
+            (b"2000000 2 65537 0 65538 0",
+             "FAIL: exact period 4295163906 exceeds checker safety limit 100000000; this "
+             "checker rejects rather than samples"),
+        ):
+            with self.subTest(text=text):
+                self.assertEqual(amberlode.check_text(text).line, line)
+                fields = [int(f) for f in text.split()]
+                pairs = list(zip(fields[2::2], fields[3::2]))
+                self.assertEqual(amberlode.check_classes(fields[0], pairs).line, line)
+                self.assertEqual(amberlode.check_many([text])[0].line, line)
+        self.assertEqual(amberlode.check_text(b"70000 1 65537 0", period_limit=65536).line,
+                         "FAIL: exact period 65537 exceeds checker safety limit 65536; this "
+                         "checker rejects rather than samples")
 
     def test_period_limit(self):
         # A raised limit admits the period, and the sweep decides as without a limit.
@@ -360,6 +496,35 @@ class Package(unittest.TestCase):
         failed, attempted = doctest.testmod(amberlode)
         self.assertGreater(attempted, 0)
         self.assertEqual(failed, 0)
+
+    def test_stub_names_the_runtime(self):
+        # Every class's attributes and every function's keywords, as the stub declares
+        # them and as the module has them.
+        import ast
+        import re
+        from pathlib import Path
+
+        stub = ast.parse((Path(amberlode.__file__).parent / "__init__.pyi").read_text())
+        declared = {node.name: node for node in stub.body
+                    if isinstance(node, (ast.ClassDef, ast.FunctionDef))}
+        for name in ("Verdict", "ClassReport", "RuleBreak", "Report"):
+            with self.subTest(name=name):
+                in_stub = {item.name for item in declared[name].body
+                           if isinstance(item, ast.FunctionDef) and not item.name.startswith("__")}
+                in_stub |= {item.target.id for item in declared[name].body
+                            if isinstance(item, ast.AnnAssign)}
+                runtime = {a for a in dir(getattr(amberlode, name))
+                           if not a.startswith("__") and a != "_pybind11_conduit_v1_"}
+                self.assertEqual(in_stub, runtime)
+        for name in ("check_text", "check_classes", "check_many", "report_text",
+                     "report_classes"):
+            with self.subTest(name=name):
+                arguments = declared[name].args
+                in_stub = [a.arg for a in arguments.args + arguments.kwonlyargs]
+                signature = getattr(amberlode, name).__doc__.splitlines()[0]
+                runtime = re.findall(r"(?:\(|, )(\w+): ", signature)
+                self.assertEqual(in_stub, runtime)
+        self.assertIs(amberlode.Figures, amberlode._enums.Figures)
 
     def test_stubs_ship_with_the_package(self):
         from pathlib import Path

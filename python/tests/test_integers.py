@@ -54,14 +54,12 @@ class RoundTrip(unittest.TestCase):
 
 class Types(unittest.TestCase):
     def test_index_types(self):
-        for value in (Index(12), Index(U128_MAX), True):
+        for value in (Index(12), Index(U128_MAX)):
             with self.subTest(value=value):
                 self.assertEqual(cutoff_of(max(12, int(value.__index__()))),
                                  max(12, value.__index__()))
         classes = [(Index(n), Index(a)) for n, a in ERDOS]
         self.assertTrue(amberlode.check_classes(Index(12), classes))
-        self.assertEqual(amberlode.check_classes(12, [(True, 0)]).reason,
-                         "class 1 has modulus 1 <= 1")
 
     def test_int_subclass(self):
         class Big(int):
@@ -70,20 +68,27 @@ class Types(unittest.TestCase):
         self.assertEqual(cutoff_of(Big(2**100)), 2**100)
 
     def test_refused_types(self):
+        # bool is an int to Python, but a True cutoff, modulus or residue is a slip.
         for value in (12.0, float("nan"), fractions.Fraction(12), decimal.Decimal(12), "12",
-                      b"12", None, complex(12), [12]):
+                      b"12", None, complex(12), [12], True, False):
             with self.subTest(value=value):
                 with self.assertRaisesRegex(TypeError, "^cutoff must be an integer, not "):
                     amberlode.check_classes(value, ERDOS)
 
     def test_refused_values(self):
-        for value, message in ((-1, "nonnegative"), (-(2**64), "nonnegative"),
-                               (-(2**200), "nonnegative"), (2**128, "below 2\\*\\*128"),
-                               (2**1000, "below 2\\*\\*128"), (Index(-5), "nonnegative"),
-                               (Index(2**128), "below 2\\*\\*128")):
+        # Negative numbers are a ValueError; 2^128 and above overflow the width, as Python's
+        # own conversions to a fixed width say.
+        for value, error, message in (
+                (-1, ValueError, "nonnegative"), (-(2**64), ValueError, "nonnegative"),
+                (-(2**200), ValueError, "nonnegative"), (Index(-5), ValueError, "nonnegative"),
+                (2**128, OverflowError, "below 2\\*\\*128"),
+                (2**1000, OverflowError, "below 2\\*\\*128"),
+                (Index(2**128), OverflowError, "below 2\\*\\*128")):
             with self.subTest(value=value):
-                with self.assertRaisesRegex(ValueError, "^cutoff must be " + message):
+                with self.assertRaisesRegex(error, "^cutoff must be " + message):
                     amberlode.check_classes(value, ERDOS)
+                with self.assertRaisesRegex(error, "^residue of class 1 must be " + message):
+                    amberlode.check_classes(12, [(2, value)])
 
     def test_failing_index_propagates(self):
         class Broken:

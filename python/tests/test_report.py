@@ -5,16 +5,15 @@ import json
 import unittest
 
 import amberlode
-from amberlode import Kind, Rule
+from amberlode import Figures, Kind, Rule
 from support import ERDOS, ROOT
 
 SCHEMA = ROOT / "doc" / "report-schema.json"
 
 
 def witnesses(report):
-    """(number, private_count, witness or None, contained_in) for each class."""
-    return [(c.number, c.private_count, c.witness if c.has_witness else None, c.contained_in)
-            for c in report.classes]
+    """(number, private_count, witness, contained_in) for each class."""
+    return [(c.number, c.private_count, c.witness, c.contained_in) for c in report.classes]
 
 
 def shrinks(report):
@@ -56,8 +55,8 @@ class ErdosCovering(unittest.TestCase):
     def test_classes(self):
         r = self.report
         self.assertEqual([(c.modulus, c.residue) for c in r.classes], ERDOS)
-        self.assertEqual(witnesses(r), [(1, 4, 2, 0), (2, 1, 3, 0), (3, 1, 1, 0), (4, 1, 11, 0),
-                                        (5, 1, 7, 0)])
+        self.assertEqual(witnesses(r), [(1, 4, 2, None), (2, 1, 3, None), (3, 1, 1, None),
+                                        (4, 1, 11, None), (5, 1, 7, None)])
         self.assertEqual(shrinks(r), {2: (3, 12), 3: (1, 12), 4: (11, 12)})
         self.assertEqual(r.inessential, [])
 
@@ -80,7 +79,7 @@ class FailingFamilies(unittest.TestCase):
         self.assertEqual(r.first_holes, [1, 3])
         self.assertEqual((r.hole_period, r.hole_class_count, r.hole_classes), (2, 1, [1]))
         self.assertEqual(r.multiplicity, [2, 1, 1])
-        self.assertEqual(witnesses(r), [(1, 1, 2, 0), (2, 0, None, 1)])
+        self.assertEqual(witnesses(r), [(1, 1, 2, None), (2, 0, None, 1)])
         self.assertEqual(shrinks(r), {1: (2, 4)})
         self.assertEqual(r.inessential, [2])
         self.assertFalse(r.covers)
@@ -99,8 +98,8 @@ class FailingFamilies(unittest.TestCase):
         self.assertEqual(r.line, "FAIL: not minimal: removing class 1 (mod 8) still leaves a cover")
         self.assertEqual(r.period, 24)
         self.assertEqual(r.multiplicity, [0, 15, 7, 2])
-        self.assertEqual(witnesses(r), [(1, 8, 2, 0), (2, 2, 3, 0), (3, 1, 13, 0), (4, 2, 11, 0),
-                                        (5, 0, None, 3), (6, 2, 7, 0)])
+        self.assertEqual(witnesses(r), [(1, 8, 2, None), (2, 2, 3, None), (3, 1, 13, None),
+                                        (4, 2, 11, None), (5, 0, None, 3), (6, 2, 7, None)])
         self.assertEqual(r.inessential, [5])
         self.assertTrue(r.covers)
         self.assertEqual(r.irredundant, [1, 2, 3, 4, 6])
@@ -123,6 +122,41 @@ class FailingFamilies(unittest.TestCase):
         self.assertEqual(r.line, "FAIL: residue a_1 is not a nonnegative integer")
         self.assertFalse(r.analysed)
         self.assertEqual(r.verdict, amberlode.check_text(b"12 1 2 x"))
+
+
+class Options(unittest.TestCase):
+    def test_keywords(self):
+        default = amberlode.report_classes(12, ERDOS[:-1]).to_json()
+        for options in ({"holes": 10}, {"period_limit": 100000000}, {"work_budget": 2**28},
+                        {"figures": Figures.ALL},
+                        {"figures": Figures.COVERAGE | Figures.CLASSES | Figures.SUBFAMILY |
+                         Figures.PICTURE}):
+            with self.subTest(options=options):
+                self.assertEqual(amberlode.report_classes(12, ERDOS[:-1], **options).to_json(),
+                                 default)
+                self.assertEqual(amberlode.report_text("12 4 2 0 3 0 4 1 6 5",
+                                                       **options).to_json(), default)
+        self.assertFalse(amberlode.report_classes(12, ERDOS).too_costly)
+        self.assertIs(type(amberlode.report_classes(12, ERDOS).too_costly), bool)
+        self.assertEqual(Figures.ALL.value, 15)
+
+    def test_refused_figures(self):
+        # The groups are an amberlode.Figures flag: not its names, nor its bits as a number.
+        for figures in ("coverage", {"coverage"}, [Figures.COVERAGE], 15, None, Kind.PASS):
+            with self.subTest(figures=figures):
+                with self.assertRaisesRegex(TypeError, "^figures must be amberlode.Figures"):
+                    amberlode.report_classes(12, ERDOS, figures=figures)
+
+    def test_a_small_call_past_the_lowered_limit(self):
+        # Analysed through a repeated modulus, with a period above the lowered limit of a
+        # small call: the report is the one of the caller's limit.
+        r = amberlode.report_text(b"70000 3 2 0 65537 0 65537 1")
+        self.assertEqual(r.line, "FAIL: moduli are not strictly increasing at class 3: "
+                                 "65537 <= 65537")
+        self.assertTrue(r.analysed)
+        self.assertEqual((r.period, r.uncovered_count), (131074, 65535))
+        self.assertEqual(r.to_json(), amberlode.report_classes(
+            70000, [(2, 0), (65537, 0), (65537, 1)]).to_json())
 
 
 class Formats(unittest.TestCase):
@@ -155,7 +189,7 @@ class Formats(unittest.TestCase):
                 self.assertIn("<svg", svg)
                 self.assertTrue(svg.rstrip().endswith("</svg>"))
                 self.assertEqual(r._repr_svg_(), svg)
-                self.assertIn(r.line, repr(r))
+                self.assertEqual(repr(r), f"<Report {r.line}>")
 
 
 def violations(value, schema, root, where="$"):

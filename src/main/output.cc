@@ -5,23 +5,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "main/system_error.h"
 
 namespace amberlode {
-
-int write_all(int fd, std::string_view text, WriteFn write_fn) {
-  while (!text.empty()) {
-    const ssize_t n = write_fn(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
-}
 
 int exit_status(const Verdict& verdict) {
   switch (verdict.kind) {
@@ -35,6 +24,18 @@ int exit_status(const Verdict& verdict) {
   return INTERNAL_FAILURE_STATUS;
 }
 
+int write_all(int fd, std::string_view text, System& sys) {
+  while (!text.empty()) {
+    const ssize_t n = sys.write_file(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
 namespace {
 
 [[noreturn]] void end_process(int status) {
@@ -44,53 +45,72 @@ namespace {
   _exit(status);
 }
 
-[[noreturn]] void printing_failed(const char* stream, int errnum, WriteFn write_fn) {
+[[noreturn]] void printing_failed(const char* stream, int errnum, System& sys) {
   internal_failure(std::string("failed printing to ") + stream + ": " + system_error_text(errnum),
-                   write_fn);
+                   sys);
 }
 
 }  // namespace
 
-[[noreturn]] void internal_failure(std::string_view message, WriteFn write_fn) {
-  internal_failure("amberlode", message, write_fn);
+[[noreturn]] void internal_failure(std::string_view message, System& sys) {
+  internal_failure("amberlode", message, sys);
 }
 
 [[noreturn]] void internal_failure(std::string_view command, std::string_view message,
-                                   WriteFn write_fn) {
-  std::string report(command);
-  report += ": internal failure: ";
-  report.append(message);
-  report.push_back('\n');
+                                   System& sys) {
+  // A line that fits is put together on the stack: this is also how running out of
+  // memory is told, when no allocation may succeed. It goes out in one write either way,
+  // so that it is never interleaved with another process's lines.
+  constexpr std::string_view MIDDLE = ": internal failure: ";
+  const std::string_view parts[] = {command, MIDDLE, message, "\n"};
+  char stack[4096];
+  std::string heap;
+  size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  char* line = stack;
+  if (size > sizeof stack) {
+    heap.resize(size);
+    line = heap.data();
+  }
+  size_t at = 0;
+  for (const std::string_view part : parts) {
+    std::memcpy(line + at, part.data(), part.size());
+    at += part.size();
+  }
   // Standard error may be the very stream that failed; the report is then lost with it.
-  write_all(STDERR_FILENO, report, write_fn);
+  write_all(STDERR_FILENO, std::string_view(line, size), sys);
   end_process(INTERNAL_FAILURE_STATUS);
 }
 
-void write_pass(std::string_view line, WriteFn write_fn) {
-  const int err = write_all(STDOUT_FILENO, line, write_fn);
+void write_pass(std::string_view line, System& sys) {
+  const int err = write_all(STDOUT_FILENO, line, sys);
   // A descriptor not open for writing takes the line nowhere; the verdict stands.
-  if (err != 0 && err != EBADF) printing_failed("stdout", err, write_fn);
+  if (err != 0 && err != EBADF) printing_failed("stdout", err, sys);
 }
 
-[[noreturn]] void fail(std::string_view reason, WriteFn write_fn) {
+[[noreturn]] void fail(std::string_view reason, System& sys) {
   std::string line = "FAIL: ";
   line.append(reason);
   line.push_back('\n');
-  const int err = write_all(STDERR_FILENO, line, write_fn);
-  if (err != 0 && err != EBADF) printing_failed("stderr", err, write_fn);
+  const int err = write_all(STDERR_FILENO, line, sys);
+  if (err != 0 && err != EBADF) printing_failed("stderr", err, sys);
   end_process(1);
 }
 
-[[noreturn]] void finish_with(std::string_view command, int fd, std::string_view text, int status,
-                              WriteFn write_fn) {
-  const int err = write_all(fd, text, write_fn);
+void write_to(std::string_view command, int fd, std::string_view text, System& sys) {
+  const int err = write_all(fd, text, sys);
   if (err != 0 && err != EBADF) {
     internal_failure(command,
                      std::string("failed printing to ") +
                          (fd == STDOUT_FILENO ? "stdout" : "stderr") + ": " +
                          system_error_text(err),
-                     write_fn);
+                     sys);
   }
+}
+
+[[noreturn]] void finish_with(std::string_view command, int fd, std::string_view text, int status,
+                              System& sys) {
+  write_to(command, fd, text, sys);
   end_process(status);
 }
 

@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "main/output.h"
+#include "main/system.h"
 
 namespace amberlode {
 
 // Writes `content` to the file at `path` (handed to the system unchanged). On failure
 // returns false and sets `*err` to "cannot write {path}: {error text}".
-bool save_file(std::string_view path, std::string_view content, std::string* err, WriteFn write_fn);
+bool save_file(std::string_view path, std::string_view content, std::string* err,
+               System& sys = default_system());
 
 }  // namespace amberlode

@@ -1,50 +1,117 @@
 // The amberlode-report command: the report of one candidate, for people or as JSON, and
 // optionally its picture. Exit status: the verdict's (0 pass, 1 fail), 2 for a wrong
-// command line, 101 when no report could be made.
+// command line, 3 when the picture could not be written, 4 when the picture cannot show
+// the family, 101 when no report could be made (report/status.h).
 #include <amberlode/amberlode.h>
 #include <unistd.h>
+
+#include <new>
+#include <stdexcept>
 
 #include "main/load.h"
 #include "main/output.h"
 #include "main/save.h"
 #include "main/startup.h"
 #include "report/options.h"
+#include "report/render.h"
+#include "report/status.h"
+
+namespace {
+
+using namespace amberlode;
+
+// The messages of running out of memory, whole, so that telling one allocates nothing.
+constexpr std::string_view WHILE_ANALYSING = "out of memory while analysing the family";
+constexpr std::string_view WHILE_WRITING = "out of memory while writing the report";
+constexpr std::string_view WHILE_WRITING_JSON = "out of memory while writing the JSON report";
+constexpr std::string_view WHILE_DRAWING = "out of memory while drawing the picture";
+
+[[noreturn]] void out_of_memory(std::string_view message) {
+  internal_failure(REPORT_COMMAND, message);
+}
+
+[[noreturn]] void run(int argc, char** argv);
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  using namespace amberlode;
   prepare_process();
+  // The steps that can take much memory tell when it runs out (report/render.h); this
+  // catches the small allocations around them, so that the command never ends by an
+  // uncaught exception.
+  try {
+    run(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  out_of_memory("out of memory");
+}
 
+namespace {
+
+void run(int argc, char** argv) {
   const ReportArguments args = read_report_arguments(argc, argv);
   switch (args.kind) {
     case ReportArguments::Kind::invalid_utf8:
-      internal_failure(REPORT_COMMAND, args.reason, ::write);
+      internal_failure(REPORT_COMMAND, args.reason);
     case ReportArguments::Kind::usage:
-      finish_with(REPORT_COMMAND, STDERR_FILENO, report_usage_text(args.reason), 2, ::write);
+      finish_with(REPORT_COMMAND, STDERR_FILENO, report_usage_text(args.reason), USAGE_STATUS);
     case ReportArguments::Kind::help:
-      finish_with(REPORT_COMMAND, STDOUT_FILENO, report_help_text(), 0, ::write);
+      finish_with(REPORT_COMMAND, STDOUT_FILENO, report_help_text(), 0);
     case ReportArguments::Kind::version:
-      finish_with(REPORT_COMMAND, STDOUT_FILENO, report_version_text(), 0, ::write);
+      finish_with(REPORT_COMMAND, STDOUT_FILENO, report_version_text(), 0);
     case ReportArguments::Kind::run:
       break;
   }
+  ReportOptions options = args.options;
+  // The picture is drawn from figures of its own; asking for it asks for them.
+  if (args.svg) options.figures = options.figures | Figures::picture;
 
   CandidateText text;
   std::string err;
-  if (!load_candidate(args.path, &text, &err)) fail(err, ::write);
+  LoadFailure failure = LoadFailure::unreadable;
+  std::optional<Report> report;
+  if (load_candidate(args.path, &text, &err, default_system(), &failure)) {
+    report = make_report(text.view(), options);
+  } else if (failure == LoadFailure::not_utf8 && args.json) {
+    // Not UTF-8 is a verdict on the candidate, and JSON readers get a document for it.
+    report = make_not_utf8_report(err, options);
+  } else {
+    fail(err);
+  }
+  if (!report) out_of_memory(WHILE_ANALYSING);
+  if (report->verdict.kind == Verdict::Kind::internal) {
+    internal_failure(REPORT_COMMAND, report->verdict.reason);
+  }
+  if (report->out_of_memory) out_of_memory(WHILE_ANALYSING);
+  const int status = exit_status(report->verdict);
 
-  ReportOptions options;
-  options.holes = args.holes;
-  const Report report = report_text(text.view(), options);
-  if (report.verdict.kind == Verdict::Kind::internal) {
-    internal_failure(REPORT_COMMAND, report.verdict.reason, ::write);
+  // Everything is rendered before anything is written, so that memory running out in a
+  // writer leaves no half-report on standard output.
+  const std::optional<std::string> document = render_document(*report, args.json, status);
+  if (!document) out_of_memory(args.json ? WHILE_WRITING_JSON : WHILE_WRITING);
+  std::optional<std::string> picture;
+  if (args.svg) {
+    picture = render_picture(*report);
+    if (!picture) out_of_memory(WHILE_DRAWING);
   }
-  if (report.out_of_memory) {
-    internal_failure(REPORT_COMMAND, "out of memory while analysing the family", ::write);
+  const bool drawn = picture_drawn(*report);
+
+  int end_status = status;
+  std::string note;
+  if (args.svg) {
+    if (!save_file(*args.svg, *picture, &err)) {
+      end_status = PICTURE_NOT_WRITTEN_STATUS;
+      note = std::string(REPORT_COMMAND) + ": " + err + "\n";
+    } else if (!drawn) {
+      end_status = NO_PICTURE_STATUS;
+      note = std::string(REPORT_COMMAND) + ": no picture drawn: the period is above " +
+             to_decimal(PICTURE_PERIOD_LIMIT) + "\n";
+    }
   }
-  if (args.svg && !save_file(*args.svg, report_svg(report), &err, ::write)) {
-    internal_failure(REPORT_COMMAND, err, ::write);
-  }
-  const int status = exit_status(report.verdict);
-  finish_with(REPORT_COMMAND, STDOUT_FILENO,
-              args.json ? report_json(report, status) : report_summary(report), status, ::write);
+  if (note.empty()) finish_with(REPORT_COMMAND, STDOUT_FILENO, *document, end_status);
+  write_to(REPORT_COMMAND, STDOUT_FILENO, *document);
+  finish_with(REPORT_COMMAND, STDERR_FILENO, note, end_status);
 }
+
+}  // namespace

@@ -1,6 +1,10 @@
-// The command line of amberlode-report: options anywhere before "--", then exactly one
-// candidate path. Every argument must be UTF-8.
+// The command line of amberlode-report, read by getopt_long as GNU tools read theirs:
+// "--name=value" or "--name value", any unambiguous abbreviation of a name, options before
+// and after the candidate, "--" to end them, then exactly one candidate path. Every
+// argument must be UTF-8.
 #pragma once
+
+#include <amberlode/report.h>
 
 #include <cstddef>
 #include <optional>
@@ -23,11 +27,14 @@ struct ReportArguments {
   Kind kind = Kind::run;
   std::string_view path;
   bool json = false;
-  size_t holes = 10;
+  // --holes, --period-limit, --work-budget and --figures; the library's defaults.
+  ReportOptions options;
   std::optional<std::string_view> svg;
   std::string reason;
 };
 
+// Reads the arguments. Not reentrant: getopt_long keeps its state in globals, which this
+// resets on every call.
 ReportArguments read_report_arguments(int argc, const char* const* argv);
 
 // What goes to standard error for a wrong command line: the reason, the usage line and a

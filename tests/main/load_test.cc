@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "main/memory_limit.h"
+
 namespace amberlode {
 namespace {
 
-// One scripted file. Function pointers carry no context, so the fake is global; each
-// test starts from a fresh one.
-struct FakeFile {
+// One scripted file, through the system interface: the script is the object's own.
+struct FakeFile : System {
   std::string content;
   long long size = -2;           // -2: report the content's size
   int open_eintr = 0;            // open fails with EINTR this many times first
@@ -36,55 +37,58 @@ struct FakeFile {
   int opens = 0;
   int reads = 0;
   int closes = 0;
-};
-FakeFile fake;
 
-const FileSystem FAKE = {
-    [](const char*) {
-      ++fake.opens;
-      if (fake.open_eintr > 0) {
-        --fake.open_eintr;
-        errno = EINTR;
-        return -1;
-      }
-      return 7;
-    },
-    [](int) { return fake.size == -2 ? static_cast<long long>(fake.content.size()) : fake.size; },
-    [](int, char* buf, size_t n) -> long {
-      if (fake.reads++ == fake.eintr_at_read) {
-        errno = EINTR;
-        return -1;
-      }
-      if (!fake.read_errors.empty()) {
-        errno = fake.read_errors.front();
-        fake.read_errors.erase(fake.read_errors.begin());
-        return -1;
-      }
-      if (fake.error_at_end != 0 && fake.offset == fake.content.size()) {
-        errno = fake.error_at_end;
-        return -1;
-      }
-      const size_t take = std::min({n, fake.chunk, fake.content.size() - fake.offset});
-      std::copy_n(fake.content.data() + fake.offset, take, buf);
-      fake.offset += take;
-      return static_cast<long>(take);
-    },
-    [](int) { ++fake.closes; },
-    [](void* p, size_t n) -> void* {
-      if (fake.allocations++ == fake.fail_allocation_at) return nullptr;
-      fake.largest_allocation = std::max(fake.largest_allocation, n);
-      return std::realloc(p, n);
-    },
-    [] {
-      ++fake.limit_queries;
-      return fake.memory;
-    },
+  int open_file(const char*, OpenFor mode) override {
+    EXPECT_EQ(mode, OpenFor::reading);
+    ++opens;
+    if (open_eintr > 0) {
+      --open_eintr;
+      errno = EINTR;
+      return -1;
+    }
+    return 7;
+  }
+  long long size_of(int) override {
+    return size == -2 ? static_cast<long long>(content.size()) : size;
+  }
+  ssize_t read_file(int, char* buf, size_t n) override {
+    if (reads++ == eintr_at_read) {
+      errno = EINTR;
+      return -1;
+    }
+    if (!read_errors.empty()) {
+      errno = read_errors.front();
+      read_errors.erase(read_errors.begin());
+      return -1;
+    }
+    if (error_at_end != 0 && offset == content.size()) {
+      errno = error_at_end;
+      return -1;
+    }
+    const size_t take = std::min({n, chunk, content.size() - offset});
+    std::copy_n(content.data() + offset, take, buf);
+    offset += take;
+    return static_cast<ssize_t>(take);
+  }
+  int close_file(int) override {
+    ++closes;
+    return 0;
+  }
+  void* reallocate(void* p, size_t n) override {
+    if (allocations++ == fail_allocation_at) return nullptr;
+    largest_allocation = std::max(largest_allocation, n);
+    return std::realloc(p, n);
+  }
+  uint64_t memory_limit() override {
+    ++limit_queries;
+    return memory;
+  }
 };
 
 class Load : public ::testing::Test {
  protected:
-  void SetUp() override { fake = FakeFile(); }
-  bool load(std::string* err) { return load_candidate("cand.txt", &text_, err, FAKE); }
+  bool load(std::string* err) { return load_candidate("cand.txt", &text_, err, fake); }
+  FakeFile fake;
   CandidateText text_;
 };
 
@@ -174,8 +178,13 @@ TEST_F(Load, StopsReadingAtTheFirstBrokenByte) {
     fake.chunk = c.chunk;
     fake.error_at_end = c.error_at_end;
     std::string err;
-    EXPECT_EQ(load(&err), c.err.empty()) << c.content;
+    LoadFailure failure = LoadFailure::unreadable;
+    EXPECT_EQ(load_candidate("cand.txt", &text_, &err, fake, &failure), c.err.empty()) << c.content;
     EXPECT_EQ(err, c.err) << c.content;
+    if (!c.err.empty()) {
+      // Not UTF-8 is a verdict; a read error is not.
+      EXPECT_EQ(failure, c.err == NOT_UTF8 ? LoadFailure::not_utf8 : LoadFailure::unreadable);
+    }
     EXPECT_EQ(fake.reads, c.reads) << c.content;
     EXPECT_EQ(fake.closes, 1);
   }
@@ -260,8 +269,9 @@ TEST_F(Load, HoldsAtMostHalfTheMemoryLimit) {
 
 // An endless stream, through the real calls, under a limit given through the seam.
 TEST_F(Load, EndlessStreamEndsAtTheLimit) {
-  FileSystem fs = posix_file_system();
-  fs.memory_limit = [] { return uint64_t{64} << 20; };
+  struct SmallMemory : System {
+    uint64_t memory_limit() override { return uint64_t{64} << 20; }
+  } fs;
   std::string err;
   EXPECT_FALSE(load_candidate("/dev/zero", &text_, &err, fs));
   EXPECT_EQ(err, "cannot read /dev/zero: out of memory");
@@ -278,15 +288,17 @@ TEST_F(Load, ChecksUtf8OverEveryByte) {
 
 TEST_F(Load, RefusesPathWithNul) {
   std::string err;
-  EXPECT_FALSE(load_candidate(std::string_view("a\0b", 3), &text_, &err, FAKE));
+  EXPECT_FALSE(load_candidate(std::string_view("a\0b", 3), &text_, &err, fake));
   EXPECT_EQ(err, std::string("cannot read a\0b: file name contained an unexpected NUL byte", 59));
   EXPECT_EQ(fake.opens, 0);
 }
 
 TEST_F(Load, ReportsOpenErrorWithSystemText) {
   std::string err;
-  EXPECT_FALSE(load_candidate("no-such-file.txt", &text_, &err));
+  LoadFailure failure = LoadFailure::not_utf8;
+  EXPECT_FALSE(load_candidate("no-such-file.txt", &text_, &err, default_system(), &failure));
   EXPECT_EQ(err, "cannot read no-such-file.txt: No such file or directory (os error 2)");
+  EXPECT_EQ(failure, LoadFailure::unreadable);
 }
 
 TEST(TextLimit, IsHalfTheMemory) {
@@ -296,27 +308,28 @@ TEST(TextLimit, IsHalfTheMemory) {
 }
 
 // A scripted system for the memory limit: rlimits, files, physical memory.
-struct FakeMemory {
+struct MemoryScript {
   uint64_t address_space = UINT64_MAX;
   uint64_t data = UINT64_MAX;
   uint64_t physical = UINT64_MAX;
   std::map<std::string, std::string> files;
 };
-FakeMemory memory;
 
-const MemorySources FAKE_MEMORY = {
-    [](int resource) {
-      if (resource == RLIMIT_AS) return memory.address_space;
-      if (resource == RLIMIT_DATA) return memory.data;
-      return uint64_t{0};  // any other resource would be a fault
-    },
-    [](const char* path, std::string* content) {
-      const auto it = memory.files.find(path);
-      if (it == memory.files.end()) return false;
-      *content = it->second;
-      return true;
-    },
-    [] { return memory.physical; },
+struct FakeMemory : MemorySources {
+  explicit FakeMemory(MemoryScript s) : script(std::move(s)) {}
+  uint64_t soft_limit(int resource) override {
+    if (resource == RLIMIT_AS) return script.address_space;
+    if (resource == RLIMIT_DATA) return script.data;
+    return 0;  // any other resource would be a fault
+  }
+  bool read_small_file(const char* path, std::string* content) override {
+    const auto it = script.files.find(path);
+    if (it == script.files.end()) return false;
+    *content = it->second;
+    return true;
+  }
+  uint64_t physical_memory() override { return script.physical; }
+  MemoryScript script;
 };
 
 // The least of every limit, each one in turn the least; cgroup limits of the process's
@@ -326,7 +339,7 @@ TEST(MemoryLimit, IsTheLeastOfEveryLimit) {
   const std::string V1 = "12:pids:/a\n4:cpu,memory:/box/job\n1:name=systemd:/a\n";
   struct Case {
     const char* name;
-    FakeMemory system;
+    MemoryScript system;
     uint64_t want;
   };
   const Case cases[] = {
@@ -373,8 +386,8 @@ TEST(MemoryLimit, IsTheLeastOfEveryLimit) {
        16000},
   };
   for (const Case& c : cases) {
-    memory = c.system;
-    EXPECT_EQ(process_memory_limit(FAKE_MEMORY), c.want) << c.name;
+    FakeMemory memory(c.system);
+    EXPECT_EQ(process_memory_limit(memory), c.want) << c.name;
   }
 }
 
@@ -382,12 +395,12 @@ TEST(MemoryLimit, IsTheLeastOfEveryLimit) {
 // address-space limit.
 TEST(MemoryLimit, RealSourcesAreBounded) {
   const uint64_t limit = process_memory_limit();
-  const uint64_t physical = posix_memory_sources().physical_memory();
+  const uint64_t physical = default_memory_sources().physical_memory();
   EXPECT_GT(physical, uint64_t{1} << 24);
   EXPECT_LE(limit, physical);
-  EXPECT_LE(limit, posix_memory_sources().soft_limit(RLIMIT_AS));
+  EXPECT_LE(limit, default_memory_sources().soft_limit(RLIMIT_AS));
   std::string table;
-  EXPECT_TRUE(posix_memory_sources().read_small_file("/proc/self/cgroup", &table));
+  EXPECT_TRUE(default_memory_sources().read_small_file("/proc/self/cgroup", &table));
   EXPECT_NE(table.find(':'), std::string::npos);
 }
 

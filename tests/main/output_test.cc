@@ -2,8 +2,8 @@
 #include "main/output.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -11,27 +11,30 @@
 namespace amberlode {
 namespace {
 
-// A scripted descriptor: each call delivers at most `step` bytes or fails with the next
-// scripted errno.
-struct FakeWrites {
+// A scripted descriptor: each write delivers at most `step` bytes or fails with the next
+// scripted errno. Only the descriptors in `scripted` are scripted; the others are real.
+struct FakeWrites : System {
   std::string written;
   std::vector<int> errors;
   size_t step = 3;
   int calls = 0;
-};
-FakeWrites fake;
+  std::vector<int> scripted = {1, 2};
 
-ssize_t fake_write(int, const void* buf, size_t n) {
-  ++fake.calls;
-  if (!fake.errors.empty()) {
-    errno = fake.errors.front();
-    fake.errors.erase(fake.errors.begin());
-    return -1;
+  ssize_t write_file(int fd, const void* buf, size_t n) override {
+    if (std::find(scripted.begin(), scripted.end(), fd) == scripted.end()) {
+      return System::write_file(fd, buf, n);
+    }
+    ++calls;
+    if (!errors.empty()) {
+      errno = errors.front();
+      errors.erase(errors.begin());
+      return -1;
+    }
+    const size_t take = std::min(n, step);
+    written.append(static_cast<const char*>(buf), take);
+    return static_cast<ssize_t>(take);
   }
-  const size_t take = std::min(n, fake.step);
-  fake.written.append(static_cast<const char*>(buf), take);
-  return static_cast<ssize_t>(take);
-}
+};
 
 TEST(ExitStatus, OneForEachKindOfVerdict) {
   Verdict v;
@@ -44,40 +47,37 @@ TEST(ExitStatus, OneForEachKindOfVerdict) {
 }
 
 TEST(WriteAll, GoesOnAfterPartialWritesAndInterruptions) {
-  fake = FakeWrites();
+  FakeWrites fake;
   fake.errors = {EINTR, EINTR};
-  EXPECT_EQ(write_all(1, "PASS: a line\n", fake_write), 0);
+  EXPECT_EQ(write_all(1, "PASS: a line\n", fake), 0);
   EXPECT_EQ(fake.written, "PASS: a line\n");
   EXPECT_EQ(fake.calls, 2 + 5);
 }
 
 TEST(WriteAll, ReturnsTheFirstRealError) {
-  fake = FakeWrites();
+  FakeWrites fake;
   fake.errors = {EINTR, ENOSPC};
-  EXPECT_EQ(write_all(1, "x", fake_write), ENOSPC);
+  EXPECT_EQ(write_all(1, "x", fake), ENOSPC);
 }
 
 TEST(WritePass, BadDescriptorDropsTheLineSilently) {
-  fake = FakeWrites();
+  FakeWrites fake;
   fake.errors = {EBADF};
-  write_pass("PASS\n", fake_write);  // returns: the verdict stands
+  write_pass("PASS\n", fake);  // returns: the verdict stands
   EXPECT_EQ(fake.written, "");
 }
 
-ssize_t stdout_fake_write(int fd, const void* b, size_t n) {
-  return fd == 1 ? fake_write(fd, b, n) : ::write(fd, b, n);
-}
-
 void pass_into_broken_pipe() {
-  fake = FakeWrites();
+  FakeWrites fake;
+  fake.scripted = {1};
   fake.errors = {EPIPE};
-  write_pass("PASS\n", stdout_fake_write);
+  write_pass("PASS\n", fake);
 }
 
 void fail_with_stderr_error(int errnum) {
-  fake = FakeWrites();
+  FakeWrites fake;
   fake.errors = {errnum, errnum};
-  fail("x", fake_write);
+  fail("x", fake);
 }
 
 TEST(WritePassDeathTest, OtherErrorsAreInternalFailures) {
@@ -86,9 +86,34 @@ TEST(WritePassDeathTest, OtherErrorsAreInternalFailures) {
       "^amberlode: internal failure: failed printing to stdout: Broken pipe \\(os error 32\\)\n$");
 }
 
+// Lets the first write through to the real descriptor and swallows the rest, so a line
+// written in pieces shows cut.
+struct FirstWriteOnly : System {
+  int writes = 0;
+  ssize_t write_file(int fd, const void* buf, size_t n) override {
+    if (writes++ == 0) return System::write_file(fd, buf, n);
+    return static_cast<ssize_t>(n);
+  }
+};
+
+void internal_failure_in_one_write(size_t length) {
+  FirstWriteOnly sys;
+  internal_failure("cmd", std::string(length, 'x') + "END", sys);
+}
+
+// The line goes out in one write, from the stack when it fits and from the heap when not.
+TEST(InternalFailureDeathTest, WritesTheWholeLineAtOnce) {
+  for (const size_t length : {size_t{10}, size_t{4070}, size_t{4080}, size_t{100000}}) {
+    EXPECT_EXIT(internal_failure_in_one_write(length),
+                ::testing::ExitedWithCode(INTERNAL_FAILURE_STATUS),
+                "^cmd: internal failure: x+END\n$")
+        << length;
+  }
+}
+
 TEST(FailDeathTest, WritesTheLineAndEndsWithStatusOne) {
-  EXPECT_EXIT(fail("an empty family cannot cover the integers", ::write),
-              ::testing::ExitedWithCode(1), "^FAIL: an empty family cannot cover the integers\n$");
+  EXPECT_EXIT(fail("an empty family cannot cover the integers"), ::testing::ExitedWithCode(1),
+              "^FAIL: an empty family cannot cover the integers\n$");
 }
 
 TEST(FailDeathTest, ErrorOnStandardErrorIsAnInternalFailure) {

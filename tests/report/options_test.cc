@@ -20,6 +20,9 @@ struct Case {
   bool json = false;
   size_t holes = 10;
   const char* svg = nullptr;
+  u128 period_limit = ReportOptions().period_limit;
+  uint64_t work_budget = ReportOptions().work_budget;
+  Figures figures = Figures::all;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -35,7 +38,10 @@ TEST_P(ReportOptionsTable, Reads) {
   if (c.kind == Kind::run) {
     EXPECT_EQ(a.path, c.path_or_reason);
     EXPECT_EQ(a.json, c.json);
-    EXPECT_EQ(a.holes, c.holes);
+    EXPECT_EQ(a.options.holes, c.holes);
+    EXPECT_EQ(a.options.period_limit, c.period_limit);
+    EXPECT_EQ(a.options.work_budget, c.work_budget);
+    EXPECT_EQ(static_cast<unsigned>(a.options.figures), static_cast<unsigned>(c.figures));
     EXPECT_EQ(a.svg.has_value(), c.svg != nullptr);
     if (a.svg && c.svg) {
       EXPECT_EQ(*a.svg, c.svg);
@@ -91,11 +97,118 @@ INSTANTIATE_TEST_SUITE_P(
         Case{
             "SvgWithoutFile", {R, "c.txt", "--svg"}, Kind::usage, "option --svg needs a file name"},
         Case{"SvgEmpty", {R, "--svg=", "c.txt"}, Kind::usage, "option --svg needs a file name"},
+        // Names are whole or abbreviations, never a name with more glued to it.
+        Case{"HolesWithTextGlued",
+             {R, "--holesx3", "c.txt"},
+             Kind::usage,
+             "unknown option '--holesx3'"},
+        Case{"SvgWithTextGlued",
+             {R, "--svgout.svg", "c.txt"},
+             Kind::usage,
+             "unknown option '--svgout.svg'"},
+        Case{"HolesAtSizeMax",
+             {R, "--holes=18446744073709551615", "c.txt"},
+             Kind::run,
+             "c.txt",
+             false,
+             SIZE_MAX},
+        Case{"Abbreviations",
+             {R, "--ho", "3", "--j", "--sv=p.svg", "c.txt"},
+             Kind::run,
+             "c.txt",
+             true,
+             3,
+             "p.svg"},
+        Case{"AmbiguousAbbreviation",
+             {R, "--h", "c.txt"},
+             Kind::usage,
+             "ambiguous option '--h' (could be --holes or --help)"},
+        Case{"FlagGivenAValue",
+             {R, "--json=yes", "c.txt"},
+             Kind::usage,
+             "option --json takes no value"},
+        Case{"UnknownShortOption", {R, "-x", "c.txt"}, Kind::usage, "unknown option '-x'"},
+        Case{"ValueLikeAnOption",
+             {R, "--svg", "--json", "c.txt"},
+             Kind::run,
+             "c.txt",
+             false,
+             10,
+             "--json"},
+        Case{"DashDashThenDashPath", {R, "--json", "--", "-x.txt"}, Kind::run, "-x.txt", true},
+        Case{"DashDashThenTwoPaths",
+             {R, "--", "a.txt", "b.txt"},
+             Kind::usage,
+             "more than one candidate given"},
+        Case{.name = "PeriodLimitAndWorkBudgetAtTheirLargest",
+             .argv = {R, "--period-limit", "18446744073709551615",
+                      "--work-budget=18446744073709551615", "c.txt"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .period_limit = UINT64_MAX,
+             .work_budget = UINT64_MAX},
+        Case{.name = "PeriodLimitAndWorkBudgetZero",
+             .argv = {R, "--period-limit=0", "--work-budget", "0", "c.txt"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .period_limit = 0,
+             .work_budget = 0},
+        Case{"PeriodLimitTooLarge",
+             {R, "--period-limit=18446744073709551616", "c.txt"},
+             Kind::usage,
+             "option --period-limit needs an integer from 0 to 18446744073709551615, not "
+             "'18446744073709551616'"},
+        Case{"WorkBudgetNotANumber",
+             {R, "--work-budget=1e9", "c.txt"},
+             Kind::usage,
+             "option --work-budget needs an integer from 0 to 18446744073709551615, not '1e9'"},
+        Case{"PeriodLimitWithoutValue",
+             {R, "c.txt", "--period-limit"},
+             Kind::usage,
+             "option --period-limit needs a number"},
+        Case{.name = "Figures",
+             .argv = {R, "--figures=coverage,classes", "c.txt"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .figures = Figures::coverage | Figures::classes},
+        Case{.name = "FiguresSubfamilyAlone",
+             .argv = {R, "--fig", "subfamily", "c.txt"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .figures = Figures::subfamily},
+        Case{.name = "FiguresAllWithOthers",
+             .argv = {R, "--figures", "picture,all", "c.txt"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .figures = Figures::all},
+        Case{"FiguresUnknownName",
+             {R, "--figures=coverage,pictures", "c.txt"},
+             Kind::usage,
+             "option --figures needs a comma-separated list of coverage, classes, subfamily, "
+             "picture or all, not 'coverage,pictures'"},
+        Case{"FiguresEmptyName",
+             {R, "--figures=coverage,", "c.txt"},
+             Kind::usage,
+             "option --figures needs a comma-separated list of coverage, classes, subfamily, "
+             "picture or all, not 'coverage,'"},
+        Case{"FiguresWithoutValue",
+             {R, "c.txt", "--figures"},
+             Kind::usage,
+             "option --figures needs a list of figure groups"},
         Case{"NotUtf8",
              {R, "c.txt", "\xFF"},
              Kind::invalid_utf8,
              "argument 2 is not valid UTF-8: \"\\xff\""}),
     testing::case_name);
+
+// The help names the library's own defaults.
+TEST(ReportHelp, NamesTheDefaults) {
+  const std::string help = report_help_text();
+  EXPECT_NE(help.find("(default " + to_decimal(DEFAULT_PERIOD_LIMIT) + ")"), std::string::npos);
+  EXPECT_NE(help.find("(default " + std::to_string(DEFAULT_WORK_BUDGET) + ")"), std::string::npos);
+  EXPECT_NE(help.find("(default " + std::to_string(ReportOptions().holes) + ")"),
+            std::string::npos);
+}
 
 }  // namespace
 }  // namespace amberlode

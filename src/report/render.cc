@@ -1,0 +1,55 @@
+// The report command's steps, with memory running out caught around each.
+#include "report/render.h"
+
+#include <amberlode/check.h>
+
+#include <new>
+#include <stdexcept>
+
+namespace amberlode {
+
+// A std::length_error is a request for more than a string or vector can ever hold: out
+// of memory as surely as a std::bad_alloc, and told the same way.
+
+std::optional<Report> make_report(std::string_view text, const ReportOptions& options) noexcept {
+  try {
+    return report_text(text, options);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
+}
+
+std::optional<Report> make_not_utf8_report(std::string_view reason,
+                                           const ReportOptions& options) noexcept {
+  try {
+    // Any byte that is never UTF-8 gives the library's verdict on such a file.
+    Report r = report_text("\xFF", options);
+    r.verdict.reason = reason;
+    r.line = verdict_line(r.verdict);
+    return r;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> render_document(const Report& report, bool json, int status) noexcept {
+  try {
+    return json ? report_json(report, status) : report_summary(report);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> render_picture(const Report& report) noexcept {
+  try {
+    return report_svg(report);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace amberlode

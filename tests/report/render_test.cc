@@ -1,0 +1,116 @@
+// The report command's steps under a memory limit: each gives up with a value, never an
+// exception; and when a picture shows nothing of the family.
+#include "report/render.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "report/status.h"
+#include "support/sanitizers.h"
+
+namespace amberlode {
+namespace {
+
+// Limits the address space of this process to what it maps now and `room` bytes more.
+void leave_room(size_t room) {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  const size_t now = pages * static_cast<size_t>(::sysconf(_SC_PAGE_SIZE));
+  const rlimit limit = {now + room, RLIM_INFINITY};
+  ::setrlimit(RLIMIT_AS, &limit);
+}
+
+// A report whose text and JSON are far larger than the room left: ten million holes.
+Report many_holes() {
+  Report r = report_text("20 1 2 0");
+  r.first_holes.assign(10000000, 12345678);
+  r.hole_classes = r.first_holes;
+  return r;
+}
+
+// Each writer in a child whose address space leaves 32 MiB: exit 0 when it gave up
+// with a value, 1 when it still produced its text.
+void render_with_little_room(bool json) {
+  const Report r = many_holes();
+  leave_room(size_t{32} << 20);
+  const std::optional<std::string> text = render_document(r, json, 1);
+  _exit(text ? 1 : 0);
+}
+
+TEST(RenderDeathTest, WritersGiveUpWhenMemoryRunsOut) {
+  if (testing::UNDER_ASAN) GTEST_SKIP() << "AddressSanitizer ends the process on a failed new";
+  EXPECT_EXIT(render_with_little_room(false), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(render_with_little_room(true), ::testing::ExitedWithCode(0), "");
+}
+
+// A million classes need far more than 32 MiB for their figures alone, whatever the
+// method: the report comes back unanalysed (out of memory, or too costly), its verdict
+// standing.
+void analyse_with_little_room() {
+  std::string text = "2 1000000\n";
+  for (int i = 0; i < 1000000; ++i) text += i % 2 == 0 ? "2 0\n" : "2 1\n";
+  leave_room(size_t{32} << 20);
+  const std::optional<Report> r = make_report(text, ReportOptions());
+  _exit(r && !r->analysed && (r->out_of_memory || r->too_costly) &&
+                r->verdict.rule == Verdict::Rule::not_increasing
+            ? 0
+            : 1);
+}
+
+TEST(RenderDeathTest, AnalysisMarksRunningOutOfMemory) {
+  if (testing::UNDER_ASAN) GTEST_SKIP() << "AddressSanitizer ends the process on a failed new";
+  EXPECT_EXIT(analyse_with_little_room(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Render, WithRoomEachStepGivesTheLibrarysText) {
+  const Report want = report_text("12 5 2 0 3 0 4 1 6 5 12 7");
+  const std::optional<Report> got = make_report("12 5 2 0 3 0 4 1 6 5 12 7", ReportOptions());
+  ASSERT_TRUE(got);
+  EXPECT_EQ(render_document(*got, false, 0), report_summary(want));
+  EXPECT_EQ(render_document(*got, true, 0), report_json(want, 0));
+  EXPECT_EQ(render_picture(*got), report_svg(want));
+}
+
+TEST(Render, NotUtf8ReportCarriesTheLoadersReason) {
+  const std::optional<Report> r =
+      make_not_utf8_report("cannot read x.txt: stream did not contain valid UTF-8", {});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->verdict.rule, Verdict::Rule::not_utf8);
+  EXPECT_EQ(r->line, "FAIL: cannot read x.txt: stream did not contain valid UTF-8\n");
+  EXPECT_FALSE(r->analysed);
+}
+
+// The picture shows the family up to the limit: by the analysed period, or by the period
+// of a verdict alone (a family too costly to analyse).
+TEST(PictureDrawn, UpToThePeriodLimit) {
+  struct Case {
+    bool analysed;
+    u128 period;
+    u128 verdict_period;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {true, 12, 12, true},
+      {true, PICTURE_PERIOD_LIMIT, 0, true},
+      {true, PICTURE_PERIOD_LIMIT + 1, 0, false},
+      {false, 0, PICTURE_PERIOD_LIMIT + 1, false},
+      {false, 0, 0, true},  // the verdict alone, e.g. a malformed file
+      {false, 0, PICTURE_PERIOD_LIMIT, true},
+  };
+  for (const Case& c : cases) {
+    Report r;
+    r.analysed = c.analysed;
+    r.period = c.period;
+    r.verdict.period = c.verdict_period;
+    EXPECT_EQ(picture_drawn(r), c.drawn)
+        << to_decimal(c.period) << " " << to_decimal(c.verdict_period);
+  }
+}
+
+}  // namespace
+}  // namespace amberlode
