@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
        std::vector<std::vector<uint64_t>>{{17}, {17, 19}, {17, 19, 29}}) {
     families.push_back(lifted(worst_family, primes));
   }
-  const Figures no_subfamily = Figures::coverage | Figures::classes | Figures::picture;
+  const Figures no_subfamily = Figures::coverage | Figures::classes;
   for (const Family& f : families) {
     const char* n = f.name.c_str();
     const auto reg = [&](const std::string& what, auto fn) {
@@ -188,7 +188,10 @@ int main(int argc, char** argv) {
     if (f.period <= 100000000) reg("marking", [&f](benchmark::State& s) { marking(s, &f); });
     reg("split", [&f](benchmark::State& s) { split(s, &f); });
     reg("uncovered", [&f](benchmark::State& s) { uncovered(s, &f); });
-    reg("report", [&f](benchmark::State& s) { report(s, &f, Figures::all); });
+    // Every figure; the picture is a writer's (bench/writers_bench.cc).
+    reg("report", [&f](benchmark::State& s) {
+      report(s, &f, Figures::coverage | Figures::classes | Figures::subfamily);
+    });
     reg("report-no-subfamily",
         [&f, no_subfamily](benchmark::State& s) { report(s, &f, no_subfamily); });
     reg("report-coverage", [&f](benchmark::State& s) { report(s, &f, Figures::coverage); });

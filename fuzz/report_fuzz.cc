@@ -104,11 +104,23 @@ UNINSTRUMENTED void check_recipe(const uint8_t* data, size_t size) {
   require(r.multiplicity == want.multiplicity, "multiplicity by counting");
   require(r.first_holes == want.first_holes, "first holes");
   require(r.hole_period == want.hole_period, "least hole period");
+  // The picture of a period this short is a line, one bin per residue.
+  const auto l = static_cast<uint32_t>(r.period);
+  bool line = r.picture.layout == Picture::Layout::line && r.picture.bins.size() == l;
+  for (uint32_t x = 0; x < l && line; ++x) {
+    uint64_t m = 0;
+    for (const ResidueClass& c : classes) m += x % c.modulus == c.residue;
+    const PictureBin& b = r.picture.bins[x];
+    line =
+        b.residues == 1 && b.uncovered == (m == 0) && b.most == m && b.least == m && b.total == m;
+  }
+  require(line, "the picture's bins by counting");
   for (size_t i = 0; i < classes.size(); ++i) {
     const ClassReport& c = r.classes[i];
     const oracle::LiteralClass& k = want.classes[i];
     require(c.private_count == k.private_count, "private residues");
-    require(k.private_count == 0 || (c.witness == k.witness && c.shrink_modulus == k.spread),
+    require(k.private_count == 0 || (c.witness == k.witness && c.shrink_modulus == k.spread &&
+                                     c.shrink_residue == k.witness % k.spread),
             "witness and spread");
     require(c.contained_in == k.contained_in, "container");
   }

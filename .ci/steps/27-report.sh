@@ -53,6 +53,29 @@ PY
 done <"$manifest"
 echo "$checked examples reported"
 
+echo "-- pictures of each layout"
+# A grid with holes everywhere, a prime-power grid with one ringed hole, a 3^8 grid of
+# even bins, and a line of more classes than it draws: each renders.
+python3 - "$tmp" <<'PY'
+import sys
+out = sys.argv[1]
+families = {
+    "grid": "13 6 2 0 3 0 5 0 7 0 11 0 13 0",
+    "power": "%d 20 " % 2**20 + " ".join("%d %d" % (2**i, 2**(i - 1)) for i in range(1, 21)),
+    "three": "6561 3 3 0 9 1 6561 2",
+    "rows": "2 301 2 0" + " 2 1" * 300,
+}
+for name, text in families.items():
+    open("%s/layout-%s.txt" % (out, name), "w").write(text + "\n")
+PY
+for f in "$tmp"/layout-*.txt; do
+  "$bin" --svg "${f%.txt}.svg" "$f" >/dev/null || true
+  rsvg-convert -o "${f%.txt}.png" "${f%.txt}.svg" || fail "rsvg-convert cannot render the picture of $(basename "$f")"
+done
+for f in doc/*.svg; do
+  rsvg-convert -o "$tmp/doc.png" "$f" || fail "rsvg-convert cannot render $f"
+done
+
 echo "-- the picture in doc/"
 "$bin" --svg "$tmp/sierpinski.svg" examples/sierpinski-64.txt >/dev/null || true
 cmp -s "$tmp/sierpinski.svg" doc/report-sierpinski-64.svg ||

@@ -52,8 +52,9 @@ struct ClassReport {
   // A class of the family that contains this one (every residue of this one lies in it),
   // the first such in file order, or 0.
   uint64_t contained_in = 0;
-  // The private residues all lie in shrink_residue (mod shrink_modulus): the witness
-  // modulo gcd(L, their differences), a multiple of `modulus`; both 0 without a witness.
+  // The private residues all lie in shrink_residue (mod shrink_modulus): shrink_modulus is
+  // gcd(L, their differences), a multiple of `modulus`, and shrink_residue the witness
+  // reduced modulo it, so the subclass is canonical; both 0 without a witness.
   // `shrinkable` when that modulus is a proper multiple of `modulus`: the class can be
   // replaced by that subclass and the family still covers.
   bool shrinkable = false;
@@ -67,6 +68,36 @@ struct ClassReport {
 struct RuleBreak {
   Verdict::Rule rule = Verdict::Rule::none;
   std::vector<uint64_t> classes;
+};
+
+// The data the SVG picture is drawn from, counted with Figures::picture for periods up to
+// 100000000. The residues modulo L are laid out on a line (L <= 2048) or a grid, and
+// gathered into bins: one per residue on the line, at most 64 per axis on a grid.
+struct PictureBin {
+  uint64_t residues = 0;   // residues in the bin
+  uint64_t uncovered = 0;  // of them uncovered
+  uint64_t least = 0;      // the least multiplicity of a covered residue in it, else 0
+  uint64_t most = 0;       // the largest multiplicity of a residue in it (a multiplicity
+                           // above 65535 counts as 65535 in the picture)
+  uint64_t total = 0;      // the sum of their multiplicities
+};
+
+struct Picture {
+  // Where residue r lies: its row value y and column value x. Values are append-only.
+  enum class Layout {
+    none,        // no picture: not asked for, or the period is above 100000000
+    line,        // y = 0, x = r
+    grid,        // y = r mod row_values, x = r mod column_values: coprime, product L
+    power_grid,  // y = r div column_values, x = r mod column_values: L a prime power
+  };
+  Layout layout = Layout::none;
+  uint64_t row_values = 0;  // y takes the values 0 .. row_values - 1, x 0 .. column_values - 1
+  uint64_t column_values = 0;
+  // Bins per axis: value y lies in row bin y * rows / row_values, x in column bin
+  // x * columns / column_values.
+  uint32_t rows = 0;
+  uint32_t columns = 0;
+  std::vector<PictureBin> bins;  // rows * columns, row by row
 };
 
 struct Report {
@@ -118,6 +149,8 @@ struct Report {
   bool covers = false;
   std::vector<uint64_t> irredundant;
   std::string irredundant_text;
+
+  Picture picture;
 };
 
 // The report of a candidate file's content, or of classes given as numbers (as for

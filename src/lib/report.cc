@@ -94,6 +94,7 @@ CoverageWanted wanted_of(const ReportOptions& options) {
   w.subfamily = has_figures(options.figures, Figures::subfamily);
   w.coverage = w.subfamily || has_figures(options.figures, Figures::coverage);
   w.classes = has_figures(options.figures, Figures::classes);
+  w.picture = has_figures(options.figures, Figures::picture);
   return w;
 }
 
@@ -117,7 +118,10 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
     if (!c.complete) return std::nullopt;
     return c;
   };
-  if (period <= MARKING_FIRST_PERIOD && marking <= MARKING_WORK_LIMIT) return marked();
+  // The picture's bins are counted from the marks.
+  if ((period <= MARKING_FIRST_PERIOD || wanted.picture) && marking <= MARKING_WORK_LIMIT) {
+    return marked();
+  }
   CountBudget budget{marking <= MARKING_WORK_LIMIT
                          ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
                          : options.work_budget};
@@ -230,6 +234,17 @@ void analyse(Report* report, u128 cutoff, std::span<const ResidueClass> given,
       const ResidueClass& c = given[number - 1];
       r.irredundant_text += to_decimal(c.modulus) + " " + to_decimal(c.residue) + "\n";
     }
+  }
+  static_assert(static_cast<int>(Picture::Layout::power_grid) ==
+                static_cast<int>(PictureLayout::power_grid));  // the same values, in order
+  r.picture.layout = static_cast<Picture::Layout>(cov.picture.layout);
+  r.picture.row_values = cov.picture.row_values;
+  r.picture.column_values = cov.picture.column_values;
+  r.picture.rows = cov.picture.rows;
+  r.picture.columns = cov.picture.columns;
+  r.picture.bins.reserve(cov.picture.bins.size());
+  for (const BinCount& b : cov.picture.bins) {
+    r.picture.bins.push_back({b.residues, b.uncovered, b.least, b.most, b.total});
   }
   r.analysed = true;
 }

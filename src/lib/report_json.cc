@@ -1,7 +1,8 @@
 // The report as JSON, described by doc/report-schema.json. The members are the fields of
-// `Report` with the same names, always all of them. Every u128 is a string of decimal
-// digits, so that no reader rounds it; every other integer is a count of residues or of
-// classes held in memory, far below 2^53, and is a JSON number.
+// `Report` with the same names, always all of them, written from one table of rows per
+// struct, in the schema's order. Every u128 is a string of decimal digits, so that no
+// reader rounds it; every other integer is a count of residues or of classes held in
+// memory, far below 2^53, and is a JSON number.
 #include <amberlode/amberlode.h>
 
 #include <charconv>
@@ -12,8 +13,8 @@ namespace amberlode {
 
 namespace {
 
-// Schema version: raised whenever a member is renamed, removed or changes its type.
-constexpr int SCHEMA_VERSION = 1;
+// Schema version: raised whenever a member is added, renamed or removed or changes its type.
+constexpr int SCHEMA_VERSION = 2;
 
 class Json {
  public:
@@ -98,123 +99,188 @@ class Json {
   size_t indent_ = 0;
 };
 
+// One member of an object: its name and how the value is written from the struct.
+template <typename T>
+struct Member {
+  std::string_view name;
+  void (*write)(Json&, const T&);
+};
+
+template <typename T, typename V>
+T class_of(V T::*);
+template <auto Field>
+using Of = decltype(class_of(Field));
+
+template <auto Field>
+void big(Json& j, const Of<Field>& o) {
+  j.big(o.*Field);
+}
+template <auto Field>
+void number(Json& j, const Of<Field>& o) {
+  j.number(o.*Field);
+}
+template <auto Field>
+void boolean(Json& j, const Of<Field>& o) {
+  j.boolean(o.*Field);
+}
+template <auto Field>
+void string(Json& j, const Of<Field>& o) {
+  j.string(o.*Field);
+}
+template <auto Field>
+void numbers(Json& j, const Of<Field>& o) {
+  j.array(o.*Field, [&j](uint64_t v) { j.number(v); });
+}
+template <auto Field>
+void bigs(Json& j, const Of<Field>& o) {
+  j.array(o.*Field, [&j](u128 v) { j.big(v); });
+}
+
+template <typename T, size_t N>
+void object(Json& j, bool multiline, const T& o, const Member<T> (&members)[N]) {
+  j.object(multiline, [&] {
+    for (const Member<T>& m : members) {
+      j.key(m.name);
+      m.write(j, o);
+    }
+  });
+}
+
+constexpr Member<Verdict> VERDICT[] = {
+    {"kind", [](Json& j, const Verdict& v) { j.string(kind_name(v.kind)); }},
+    {"rule", [](Json& j, const Verdict& v) { j.string(rule_name(v.rule)); }},
+    {"reason", string<&Verdict::reason>},
+    {"count", number<&Verdict::count>},
+    {"cutoff", big<&Verdict::cutoff>},
+    {"period", big<&Verdict::period>},
+    {"class_number", number<&Verdict::class_number>},
+    {"residue", big<&Verdict::residue>},
+};
+
+constexpr Member<RuleBreak> RULE_BREAK[] = {
+    {"rule", [](Json& j, const RuleBreak& b) { j.string(rule_name(b.rule)); }},
+    {"classes", numbers<&RuleBreak::classes>},
+};
+
+constexpr Member<ClassReport> CLASS[] = {
+    {"number", number<&ClassReport::number>},
+    {"modulus", big<&ClassReport::modulus>},
+    {"residue", big<&ClassReport::residue>},
+    {"private_count", number<&ClassReport::private_count>},
+    {"has_witness", boolean<&ClassReport::has_witness>},
+    {"witness", big<&ClassReport::witness>},
+    {"contained_in", number<&ClassReport::contained_in>},
+    {"shrinkable", boolean<&ClassReport::shrinkable>},
+    {"shrink_residue", big<&ClassReport::shrink_residue>},
+    {"shrink_modulus", big<&ClassReport::shrink_modulus>},
+};
+
+std::string_view layout_name(Picture::Layout layout) {
+  switch (layout) {
+    case Picture::Layout::line:
+      return "line";
+    case Picture::Layout::grid:
+      return "grid";
+    case Picture::Layout::power_grid:
+      return "power_grid";
+    case Picture::Layout::none:
+      break;
+  }
+  return "none";
+}
+
+// Each bin as [residues, uncovered, least, most, total]: a row of the grid to a line, or
+// 16 residues of the line.
+void picture_bins(Json& j, const Picture& p) {
+  const size_t per_line = p.layout == Picture::Layout::line ? 16 : p.columns;
+  j.out += "[";
+  for (size_t i = 0; i < p.bins.size(); ++i) {
+    const PictureBin& b = p.bins[i];
+    if (i > 0) j.out += ",";
+    j.out += i % per_line == 0 ? "\n      " : " ";
+    // Each bin is written into one buffer: 5 numbers of at most 20 digits and separators.
+    char buf[128];
+    char* end = buf;
+    const uint64_t figures[] = {b.residues, b.uncovered, b.least, b.most, b.total};
+    for (size_t f = 0; f < 5; ++f) {
+      *end++ = f == 0 ? '[' : ',';
+      if (f > 0) *end++ = ' ';
+      end = std::to_chars(end, buf + sizeof buf, figures[f]).ptr;
+    }
+    *end++ = ']';
+    j.out.append(buf, end);
+  }
+  j.out += p.bins.empty() ? "]" : "\n    ]";
+}
+
+constexpr Member<Picture> PICTURE[] = {
+    {"layout", [](Json& j, const Picture& p) { j.string(layout_name(p.layout)); }},
+    {"row_values", number<&Picture::row_values>},
+    {"column_values", number<&Picture::column_values>},
+    {"rows", number<&Picture::rows>},
+    {"columns", number<&Picture::columns>},
+    {"bins", picture_bins},
+};
+
+constexpr Member<Report> REPORT[] = {
+    {"version", [](Json& j, const Report&) { j.number(SCHEMA_VERSION); }},
+    {"line", string<&Report::line>},
+    {"status", nullptr},  // the exit status the caller gives
+    {"verdict", [](Json& j, const Report& r) { object(j, false, r.verdict, VERDICT); }},
+    {"analysed", boolean<&Report::analysed>},
+    {"out_of_memory", boolean<&Report::out_of_memory>},
+    {"too_costly", boolean<&Report::too_costly>},
+    {"rule_breaks",
+     [](Json& j, const Report& r) {
+       j.array(r.rule_breaks, [&j](const RuleBreak& b) { object(j, false, b, RULE_BREAK); });
+     }},
+    {"count", number<&Report::count>},
+    {"cutoff", big<&Report::cutoff>},
+    {"period", big<&Report::period>},
+    {"least_modulus", big<&Report::least_modulus>},
+    {"largest_modulus", big<&Report::largest_modulus>},
+    {"density_numerator", big<&Report::density_numerator>},
+    {"density_denominator", big<&Report::density_denominator>},
+    {"density_decimal", string<&Report::density_decimal>},
+    {"uncovered_count", number<&Report::uncovered_count>},
+    {"covered_share", [](Json& j, const Report& r) { j.real(r.covered_share); }},
+    {"first_holes", bigs<&Report::first_holes>},
+    {"hole_period", big<&Report::hole_period>},
+    {"hole_class_count", number<&Report::hole_class_count>},
+    {"hole_classes", bigs<&Report::hole_classes>},
+    {"multiplicity", numbers<&Report::multiplicity>},
+    {"max_multiplicity", number<&Report::max_multiplicity>},
+    {"exact", boolean<&Report::exact>},
+    // One class to a line.
+    {"classes",
+     [](Json& j, const Report& r) {
+       j.out += "[";
+       for (size_t i = 0; i < r.classes.size(); ++i) {
+         j.out += i == 0 ? "\n    " : ",\n    ";
+         object(j, false, r.classes[i], CLASS);
+       }
+       j.out += r.classes.empty() ? "]" : "\n  ]";
+     }},
+    {"inessential", numbers<&Report::inessential>},
+    {"covers", boolean<&Report::covers>},
+    {"irredundant", numbers<&Report::irredundant>},
+    {"irredundant_text", string<&Report::irredundant_text>},
+    {"picture", [](Json& j, const Report& r) { object(j, true, r.picture, PICTURE); }},
+};
+
 }  // namespace
 
 std::string report_json(const Report& r, int status) {
   Json j;
-  const auto numbers = [&j](uint64_t v) { j.number(v); };
-  const auto bigs = [&j](u128 v) { j.big(v); };
   j.object(true, [&] {
-    j.key("version");
-    j.number(SCHEMA_VERSION);
-    j.key("line");
-    j.string(r.line);
-    j.key("status");
-    j.number(static_cast<uint64_t>(status));
-    j.key("verdict");
-    j.object(false, [&] {
-      const Verdict& v = r.verdict;
-      j.key("kind");
-      j.string(kind_name(v.kind));
-      j.key("rule");
-      j.string(rule_name(v.rule));
-      j.key("reason");
-      j.string(v.reason);
-      j.key("count");
-      j.number(v.count);
-      j.key("cutoff");
-      j.big(v.cutoff);
-      j.key("period");
-      j.big(v.period);
-      j.key("class_number");
-      j.number(v.class_number);
-      j.key("residue");
-      j.big(v.residue);
-    });
-    j.key("analysed");
-    j.boolean(r.analysed);
-    j.key("out_of_memory");
-    j.boolean(r.out_of_memory);
-    j.key("rule_breaks");
-    j.array(r.rule_breaks, [&](const RuleBreak& b) {
-      j.object(false, [&] {
-        j.key("rule");
-        j.string(rule_name(b.rule));
-        j.key("classes");
-        j.array(b.classes, numbers);
-      });
-    });
-    j.key("count");
-    j.number(r.count);
-    j.key("cutoff");
-    j.big(r.cutoff);
-    j.key("period");
-    j.big(r.period);
-    j.key("least_modulus");
-    j.big(r.least_modulus);
-    j.key("largest_modulus");
-    j.big(r.largest_modulus);
-    j.key("density_numerator");
-    j.big(r.density_numerator);
-    j.key("density_denominator");
-    j.big(r.density_denominator);
-    j.key("density_decimal");
-    j.string(r.density_decimal);
-    j.key("uncovered_count");
-    j.number(r.uncovered_count);
-    j.key("covered_share");
-    j.real(r.covered_share);
-    j.key("first_holes");
-    j.array(r.first_holes, bigs);
-    j.key("hole_period");
-    j.big(r.hole_period);
-    j.key("hole_class_count");
-    j.number(r.hole_class_count);
-    j.key("hole_classes");
-    j.array(r.hole_classes, bigs);
-    j.key("multiplicity");
-    j.array(r.multiplicity, numbers);
-    j.key("max_multiplicity");
-    j.number(r.max_multiplicity);
-    j.key("exact");
-    j.boolean(r.exact);
-    j.key("classes");
-    j.out += "[";
-    for (size_t i = 0; i < r.classes.size(); ++i) {
-      const ClassReport& c = r.classes[i];
-      j.out += i == 0 ? "\n    " : ",\n    ";
-      j.object(false, [&] {
-        j.key("number");
-        j.number(c.number);
-        j.key("modulus");
-        j.big(c.modulus);
-        j.key("residue");
-        j.big(c.residue);
-        j.key("private_count");
-        j.number(c.private_count);
-        j.key("has_witness");
-        j.boolean(c.has_witness);
-        j.key("witness");
-        j.big(c.witness);
-        j.key("contained_in");
-        j.number(c.contained_in);
-        j.key("shrinkable");
-        j.boolean(c.shrinkable);
-        j.key("shrink_residue");
-        j.big(c.shrink_residue);
-        j.key("shrink_modulus");
-        j.big(c.shrink_modulus);
-      });
+    for (const Member<Report>& m : REPORT) {
+      j.key(m.name);
+      if (m.write == nullptr) {
+        j.number(static_cast<uint64_t>(status));  // the caller's: not a field of Report
+      } else {
+        m.write(j, r);
+      }
     }
-    j.out += r.classes.empty() ? "]" : "\n  ]";
-    j.key("inessential");
-    j.array(r.inessential, numbers);
-    j.key("covers");
-    j.boolean(r.covers);
-    j.key("irredundant");
-    j.array(r.irredundant, numbers);
-    j.key("irredundant_text");
-    j.string(r.irredundant_text);
   });
   j.out += "\n";
   return std::move(j.out);

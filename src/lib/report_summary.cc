@@ -12,22 +12,96 @@ namespace amberlode {
 namespace {
 
 constexpr size_t LABEL_WIDTH = 14;
+// Lines are wrapped to a terminal's 80 columns; a list whose length the family decides
+// (not the caller) is cut to MAX_LIST_LINES lines, the rest counted and left to the JSON.
+constexpr size_t WIDTH = 80;
+constexpr size_t MAX_LIST_LINES = 4;
 
-void field(std::string* out, std::string_view label, std::string_view value) {
-  out->append(label);
-  out->append(LABEL_WIDTH - label.size(), ' ');
-  out->append(value);
-  out->push_back('\n');
+// The lines of the pieces joined by spaces and broken only between pieces, every line but
+// the first indented to the label's width; a piece longer than a line stands alone.
+std::vector<std::string> wrap(const std::vector<std::string>& pieces) {
+  std::vector<std::string> lines(1);
+  for (const std::string& piece : pieces) {
+    std::string& line = lines.back();
+    if (!line.empty() && LABEL_WIDTH + line.size() + 1 + piece.size() > WIDTH) {
+      lines.push_back(piece);
+    } else {
+      if (!line.empty()) line += ' ';
+      line += piece;
+    }
+  }
+  return lines;
 }
 
-template <typename T, typename F>
-std::string joined(const std::vector<T>& items, F each, std::string_view sep = ", ") {
-  std::string s;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) s += sep;
-    s += each(items[i]);
+void field_lines(std::string* out, std::string_view label, const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view head = i == 0 ? label : "";
+    out->append(head);
+    out->append(LABEL_WIDTH - head.size(), ' ');
+    out->append(lines[i]);
+    out->push_back('\n');
   }
-  return s;
+}
+
+std::vector<std::string> words(std::string_view text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) out.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+// A field of one figure, never broken: at most a few numbers, each at most 39 digits.
+void field(std::string* out, std::string_view label, std::string_view value) {
+  field_lines(out, label, {std::string(value)});
+}
+
+// A field that is a list: `head`, the items (each but the last followed by `sep`, "," or
+// ""), then `tail`. With `abridge`, a list that would take more than MAX_LIST_LINES lines
+// shows as many items as fit, then how many more there are.
+void list_field(std::string* out, std::string_view label, std::string_view head,
+                const std::vector<std::string>& items, std::string_view sep, std::string_view tail,
+                bool abridge) {
+  const auto pieces = [&](size_t shown) {
+    std::vector<std::string> p = words(head);
+    for (size_t i = 0; i < shown; ++i) {
+      p.push_back(items[i] + std::string(i + 1 < items.size() ? sep : ""));
+    }
+    if (shown < items.size()) {
+      p.emplace_back("...");
+      // Appended piece by piece: g++ 12 at -O3 warns falsely on "(" + std::to_string(...).
+      std::string more = "(";
+      more += std::to_string(items.size() - shown);
+      more += " more: see --json)";
+      for (std::string& w : words(more)) p.push_back(std::move(w));
+    }
+    for (std::string& w : words(tail)) p.push_back(std::move(w));
+    return p;
+  };
+  std::vector<std::string> lines = wrap(pieces(items.size()));
+  if (abridge && lines.size() > MAX_LIST_LINES) {
+    // No more items than fill MAX_LIST_LINES lines can be shown; fewer, to leave room for
+    // the count and the tail.
+    size_t shown = 0;
+    for (size_t used = 0; shown < items.size(); ++shown) {
+      used += items[shown].size() + sep.size() + 1;
+      if (used > MAX_LIST_LINES * (WIDTH - LABEL_WIDTH)) break;
+    }
+    do {
+      lines = wrap(pieces(shown));
+    } while (lines.size() > MAX_LIST_LINES && shown-- > 0);
+  }
+  field_lines(out, label, lines);
+}
+
+std::vector<std::string> numbers(const std::vector<uint64_t>& values) {
+  std::vector<std::string> out;
+  out.reserve(values.size());
+  for (const uint64_t v : values) out.push_back(std::to_string(v));
+  return out;
 }
 
 std::string plural(uint64_t n, std::string_view one, std::string_view many) {
@@ -77,13 +151,15 @@ std::string report_summary(const Report& r) {
   std::string out = r.line;
   if (r.verdict.kind == Verdict::Kind::internal) out += "no verdict: " + r.verdict.reason + "\n";
   if (r.out_of_memory) out += "not analysed: out of memory\n";
+  if (r.too_costly) out += "not analysed: the analysis would cost more than the work budget\n";
   if (!r.analysed) return out;
 
   for (size_t i = 0; i < r.rule_breaks.size(); ++i) {
     const RuleBreak& b = r.rule_breaks[i];
-    field(&out, i == 0 ? "rule breaks" : "",
-          std::string(rule_name(b.rule)) + ": " + (b.classes.size() == 1 ? "class " : "classes ") +
-              joined(b.classes, [](uint64_t n) { return std::to_string(n); }));
+    list_field(
+        &out, i == 0 ? "rule breaks" : "",
+        std::string(rule_name(b.rule)) + ": " + (b.classes.size() == 1 ? "class" : "classes"),
+        numbers(b.classes), ",", "", true);
   }
   field(&out, "family",
         plural(r.count, "class", "classes") + ", cutoff " + to_decimal(r.cutoff) + ", period " +
@@ -101,39 +177,37 @@ std::string report_summary(const Report& r) {
                           " covered)";
   field(&out, "uncovered", uncovered);
   if (r.uncovered_count > 0) {
-    const auto dec = [](u128 v) { return to_decimal(v); };
-    std::string holes = joined(r.first_holes, dec);
-    if (r.first_holes.size() < r.uncovered_count) holes += (holes.empty() ? "..." : ", ...");
-    field(&out, "first holes", holes);
-    std::string classes =
-        joined(r.hole_classes, [&](u128 a) { return class_text(a, r.hole_period); });
-    if (r.hole_classes.size() < r.hole_class_count) {
-      classes += (classes.empty() ? "..." : ", ...");
-    }
-    field(&out, "holes as",
-          plural(r.hole_class_count, "class", "classes") + " modulo " + to_decimal(r.hole_period) +
-              (classes.empty() ? "" : ": ") + classes);
+    // As many as the caller asked for: wrapped, never cut.
+    std::vector<std::string> holes;
+    for (const u128 h : r.first_holes) holes.push_back(to_decimal(h));
+    if (r.first_holes.size() < r.uncovered_count) holes.emplace_back("...");
+    list_field(&out, "first holes", "", holes, ",", "", false);
+    std::vector<std::string> classes;
+    for (const u128 a : r.hole_classes) classes.push_back(class_text(a, r.hole_period));
+    if (r.hole_classes.size() < r.hole_class_count) classes.emplace_back("...");
+    list_field(&out, "holes as",
+               plural(r.hole_class_count, "class", "classes") + " modulo " +
+                   to_decimal(r.hole_period) + (classes.empty() ? "" : ":"),
+               classes, ",", "", false);
   }
 
-  std::string mult;
+  std::vector<std::string> mult;
   for (size_t m = 0; m < r.multiplicity.size(); ++m) {
     if (r.multiplicity[m] == 0) continue;
-    if (!mult.empty()) mult += ", ";
-    mult += std::to_string(m) + "x " + std::to_string(r.multiplicity[m]);
+    mult.push_back(std::to_string(m) + "x " + std::to_string(r.multiplicity[m]));
   }
-  field(&out, "multiplicity",
-        mult + " (largest " + std::to_string(r.max_multiplicity) +
-            (r.exact ? ", an exact cover)" : ")"));
-  field(&out, "inessential",
-        r.inessential.empty()
-            ? "none"
-            : joined(
-                  r.inessential, [](uint64_t n) { return std::to_string(n); }, " "));
+  list_field(
+      &out, "multiplicity", "", mult, ",",
+      "(largest " + std::to_string(r.max_multiplicity) + (r.exact ? ", an exact cover)" : ")"),
+      true);
+  if (r.inessential.empty()) {
+    field(&out, "inessential", "none");
+  } else {
+    list_field(&out, "inessential", "", numbers(r.inessential), "", "", true);
+  }
   if (r.covers) {
-    field(&out, "irredundant",
-          joined(
-              r.irredundant, [](uint64_t n) { return std::to_string(n); }, " ") +
-              (r.irredundant.size() == r.count ? " (every class)" : ""));
+    list_field(&out, "irredundant", "", numbers(r.irredundant), "",
+               r.irredundant.size() == r.count ? "(every class)" : "", true);
   }
 
   std::vector<std::vector<std::string>> rows = {

@@ -1,27 +1,43 @@
-// The report as an SVG picture, written with nothing but the standard library. Up to
-// LINEAR_LIMIT residues: one row per class over the residues 0..L-1 (residues the class
-// alone covers dark) and a multiplicity row beneath, holes red. Beyond that: a grid of
-// r mod A against r mod B for coprime A * B = L, where each class is a set of whole rows
-// and columns, shaded by multiplicity; large grids are drawn in bins, red when a bin holds
-// a hole (ringed when the bin is small, so a single hole shows) and else shaded by its
-// mean multiplicity.
+// The report as an SVG picture, drawn from the report's picture data with nothing but the
+// standard library; it marks no residue and factors nothing. On a line (L <= 2048): one
+// row per class over the residues 0..L-1, the residues the class alone covers dark, and
+// the multiplicity of every residue beneath, holes red. On a grid: cells that are bins of
+// residues, each with a red part as large as its share of uncovered residues and the rest
+// shaded by the mean multiplicity of its covered residues, on a scale spread over the
+// family's own range; heavier is darker. Every cell says its figures in a tooltip.
 #include <amberlode/amberlode.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+
+#include "verify/picture.h"
 
 namespace amberlode {
 
 namespace {
 
-constexpr uint32_t LINEAR_LIMIT = 2048;
-constexpr uint32_t MAX_BINS = 180;  // per axis of the grid
 constexpr const char* HOLE = "#d62728";
-constexpr const char* SHADES[] = {HOLE, "#1d3f7a", "#5b82c4", "#9fb8e0", "#d6e0f2"};
-constexpr const char* COVERED = "#a9bfe3";
+constexpr const char* HOLE_BAND = "#f6c9c9";
+constexpr const char* ALONE = "#1d3f7a";
+constexpr const char* SHARED = "#a9bfe3";
+// The multiplicity scale runs from PALE (least) to DARK (most).
+constexpr int PALE[3] = {0xe3, 0xeb, 0xf7};
+constexpr int DARK[3] = {0x10, 0x2a, 0x5c};
 constexpr int LEFT = 150;
 constexpr int TOP = 64;
 constexpr int FONT = 13;
+constexpr int SMALL = 11;
+// Class rows drawn on the line at most; the others are counted in a note.
+constexpr size_t MAX_CLASS_ROWS = 200;
+// Class holders named in a residue's tooltip, and the steps spent finding them.
+constexpr size_t MAX_HOLDERS = 3;
+constexpr uint64_t HOLDER_STEPS = uint64_t{1} << 22;
+// Around the grid nothing but rings is drawn, so a ring never covers a label.
+constexpr double MARGIN = 18;
+// A red part thinner than this is not seen; up to MAX_RINGS such cells get a ring.
+constexpr double MIN_RED = 1.5;
+constexpr size_t MAX_RINGS = 8;
 
 std::string escape(std::string_view s) {
   std::string out;
@@ -40,56 +56,81 @@ std::string escape(std::string_view s) {
   return out;
 }
 
-// Two decimals at most; to_chars, unlike printf, ignores the caller's locale.
-std::string num(double v) {
+// At most `places` decimals, without trailing zeros; to_chars, unlike printf, ignores the
+// caller's locale.
+std::string num(double v, int places = 2) {
   char buf[64];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2).ptr;
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, places).ptr;
   std::string s(buf, end);
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
   return s;
 }
 
-struct Size {
-  int width;
-  int height;
+// The colour at t (0 to 1) of the scale from PALE to DARK, each channel rounded.
+std::string scale(double t) {
+  static const char* HEX = "0123456789abcdef";
+  std::string c = "#";
+  for (int i = 0; i < 3; ++i) {
+    const auto v = static_cast<int>(std::lround(PALE[i] + (DARK[i] - PALE[i]) * t));
+    c += HEX[v >> 4];
+    c += HEX[v & 15];
+  }
+  return c;
+}
+
+// The shade of one residue's multiplicity on the line: once, twice, 3 times, 4 or more.
+std::string shade(uint64_t multiplicity) {
+  if (multiplicity == 0) return HOLE;
+  return scale(static_cast<double>(std::min<uint64_t>(multiplicity, 4) - 1) / 3);
+}
+
+class Svg {
+ public:
+  std::string body;
+  double right = 0;  // the rightmost extent of anything drawn
+
+  void rect(double x, double y, double w, double h, std::string_view fill,
+            std::string_view title = {}) {
+    body += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(w) + "\" height=\"" +
+            num(h) + "\" fill=\"" + std::string(fill) + "\"";
+    if (title.empty()) {
+      body += "/>\n";
+    } else {
+      body += "><title>" + escape(title) + "</title></rect>\n";
+    }
+    right = std::max(right, x + w);
+  }
+  void line(double x1, double y1, double x2, double y2) {
+    body += "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" +
+            num(y2) + "\" stroke=\"#555555\"/>\n";
+  }
+  // A monospaced character is about 0.61 of the font size wide.
+  void text(double x, double y, std::string_view s, const char* anchor = "start", int size = FONT,
+            const char* fill = "#000000") {
+    body += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" font-size=\"" + std::to_string(size) +
+            "\" text-anchor=\"" + anchor + "\" fill=\"" + fill + "\">" + escape(s) + "</text>\n";
+    const double w = 0.61 * size * static_cast<double>(s.size());
+    const std::string_view a = anchor;
+    right = std::max(right, a == "start" ? x + w : a == "middle" ? x + w / 2 : x);
+  }
+  void open_group(std::string_view title) { body += "<g><title>" + escape(title) + "</title>\n"; }
+  void close_group() { body += "</g>\n"; }
 };
 
-const char* shade(uint64_t multiplicity) { return SHADES[std::min<uint64_t>(multiplicity, 4)]; }
-
-void rect(std::string* out, double x, double y, double w, double h, const char* fill) {
-  *out += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(w) + "\" height=\"" +
-          num(h) + "\" fill=\"" + fill + "\"/>\n";
+std::string class_text(u128 residue, u128 modulus) {
+  return to_decimal(residue) + " (mod " + to_decimal(modulus) + ")";
 }
 
-void text(std::string* out, double x, double y, std::string_view s, const char* anchor = "start",
-          int size = FONT, const char* fill = "#000000") {
-  *out += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" font-size=\"" + std::to_string(size) +
-          "\" text-anchor=\"" + anchor + "\" fill=\"" + fill + "\">" + escape(s) + "</text>\n";
+// Whether the line can walk the residues of the class: its modulus divides the period.
+bool walkable(const ClassReport& c, u128 period) {
+  return c.modulus != 0 && period % c.modulus == 0;
 }
 
-// Multiplicity of every residue, saturating at 65535: 2 bytes per residue, and the
-// shading only tells 0, 1, 2, 3 and 4 or more apart.
-std::vector<uint16_t> multiplicities(const Report& r) {
-  const auto period = static_cast<uint32_t>(r.period);  // exact: at most SAFETY_LIMIT
-  std::vector<uint16_t> m(period, 0);
-  for (const ClassReport& c : r.classes) {
-    const auto n = static_cast<uint32_t>(c.modulus);
-    for (auto x = static_cast<uint32_t>(c.residue % c.modulus); x < period; x += n) {
-      if (m[x] != 0xFFFF) ++m[x];
-    }
-  }
-  return m;
-}
-
-void legend(std::string* out, double y) {
-  const char* labels[] = {"uncovered", "covered once", "twice", "3 times", "4 or more"};
-  double x = LEFT;
-  for (int i = 0; i < 5; ++i) {
-    rect(out, x, y - 11, 12, 12, SHADES[i]);
-    text(out, x + 17, y, labels[i]);
-    x += 30 + 8.0 * static_cast<double>(std::string_view(labels[i]).size());
-  }
+std::string times(uint64_t m) {
+  return m == 1 ? "once" : m == 2 ? "twice" : std::to_string(m) + " times";
 }
 
 std::string subtitle(const Report& r) {
@@ -98,40 +139,97 @@ std::string subtitle(const Report& r) {
          " uncovered, largest multiplicity " + std::to_string(r.max_multiplicity);
 }
 
+// Up to MAX_HOLDERS classes holding each residue of the line, the first in file order,
+// found by walking the classes' residues within HOLDER_STEPS steps; a residue whose list
+// is shorter than its multiplicity shows an ellipsis.
+std::vector<std::vector<uint32_t>> holders(const Report& r, uint32_t period) {
+  std::vector<std::vector<uint32_t>> held(period);
+  uint64_t steps = 0;
+  uint32_t full = 0;  // residues with MAX_HOLDERS listed
+  for (size_t i = 0; i < r.classes.size() && full < period && steps < HOLDER_STEPS; ++i) {
+    const ClassReport& c = r.classes[i];
+    if (!walkable(c, period)) continue;
+    // Exact: the modulus divides the period, at most LINE_LIMIT here.
+    const auto n = static_cast<uint32_t>(c.modulus);
+    for (auto x = static_cast<uint32_t>(c.residue % c.modulus); x < period; x += n, ++steps) {
+      if (held[x].size() == MAX_HOLDERS) continue;
+      held[x].push_back(static_cast<uint32_t>(i));  // exact: far fewer classes than 2^32 here
+      if (held[x].size() == MAX_HOLDERS) ++full;
+    }
+  }
+  return held;
+}
+
+void line_legend(Svg* svg, double y) {
+  const char* labels[] = {"uncovered", "once", "twice", "3 times", "4 or more"};
+  double x = LEFT;
+  for (uint64_t m = 0; m < 5; ++m) {
+    svg->rect(x, y - 11, 12, 12, shade(m));
+    svg->text(x + 17, y, labels[m]);
+    x += 30 + 8.0 * static_cast<double>(std::string_view(labels[m]).size());
+  }
+}
+
 // One row per class and the multiplicity row, over every residue.
-Size linear(const Report& r, std::string* body) {
-  const auto period = static_cast<uint32_t>(r.period);
-  const std::vector<uint16_t> mult = multiplicities(r);
+double draw_line(const Report& r, Svg* svg) {
+  const Picture& p = r.picture;
+  const auto period = static_cast<uint32_t>(p.column_values);  // exact: at most LINE_LIMIT
+  const auto mult = [&](uint32_t x) { return p.bins[x].most; };
   const double cw = std::min(28.0, 1000.0 / period);
-  const size_t k = r.classes.size();
+  const size_t k = std::min(r.classes.size(), MAX_CLASS_ROWS);
   const double rh = k <= 48 ? 18.0 : std::max(3.0, 864.0 / static_cast<double>(k));
   const double grid_w = cw * period;
   const double rows_h = rh * static_cast<double>(k);
   // Holes as a faint red band through the class rows.
   for (uint32_t x = 0; x < period; ++x) {
-    if (mult[x] == 0) rect(body, LEFT + x * cw, TOP, cw, rows_h, "#f6c9c9");
+    if (mult(x) == 0) svg->rect(LEFT + x * cw, TOP, cw, rows_h, HOLE_BAND);
   }
   for (size_t i = 0; i < k; ++i) {
     const ClassReport& c = r.classes[i];
     const double y = TOP + rh * static_cast<double>(i);
-    rect(body, LEFT, y + rh - 1, grid_w, 1, "#e4e4e4");
-    if (rh >= 12) {
-      text(body, LEFT - 8, y + rh - 5,
-           to_decimal(c.residue) + " (mod " + to_decimal(c.modulus) + ")", "end");
+    const std::string name = class_text(c.residue, c.modulus);
+    svg->open_group("class " + std::to_string(c.number) + ": " + name + ", " +
+                    std::to_string(c.private_count) +
+                    (c.private_count == 1 ? " residue" : " residues") + " of its own");
+    svg->rect(LEFT, y + rh - 1, grid_w, 1, "#e4e4e4");
+    if (rh >= 12) svg->text(LEFT - 8, y + rh - 5, name, "end");
+    if (walkable(c, period)) {
+      const auto n = static_cast<uint32_t>(c.modulus);
+      for (auto x = static_cast<uint32_t>(c.residue % c.modulus); x < period; x += n) {
+        svg->rect(LEFT + x * cw, y + 1, std::max(cw - (cw >= 4 ? 1 : 0), 0.5), rh - 3,
+                  mult(x) == 1 ? ALONE : SHARED);
+      }
     }
-    const auto n = static_cast<uint32_t>(c.modulus);
-    for (auto x = static_cast<uint32_t>(c.residue % c.modulus); x < period; x += n) {
-      rect(body, LEFT + x * cw, y + 1, std::max(cw - (cw >= 4 ? 1 : 0), 0.5), rh - 3,
-           mult[x] == 1 ? SHADES[1] : COVERED);
-    }
+    svg->close_group();
   }
-  const double my = TOP + rows_h + 8;
-  text(body, LEFT - 8, my + 15, "multiplicity", "end");
+  double my = TOP + rows_h + 8;
+  if (k < r.classes.size()) {
+    svg->text(LEFT, my + 10,
+              "and " + std::to_string(r.classes.size() - k) + " more classes, " + "not drawn here",
+              "start", SMALL);
+    my += 16;
+  }
+  svg->text(LEFT - 8, my + 15, "multiplicity", "end");
+  const std::vector<std::vector<uint32_t>> held = holders(r, period);
   for (uint32_t x = 0; x < period; ++x) {
-    rect(body, LEFT + x * cw, my, cw, 20, shade(mult[x]));
+    const uint64_t m = mult(x);
+    std::string title = "residue " + std::to_string(x) + ": ";
+    if (m == 0) {
+      title += "uncovered";
+    } else {
+      // A multiplicity of 65535 in the picture may stand for more.
+      title += m == 0xFFFF ? "in at least 65535 classes: "
+                           : "in " + std::to_string(m) + (m == 1 ? " class: " : " classes: ");
+      for (size_t i = 0; i < held[x].size(); ++i) {
+        const ClassReport& c = r.classes[held[x][i]];
+        title += (i > 0 ? ", " : "") + class_text(c.residue, c.modulus);
+      }
+      if (held[x].size() < m) title += ", ...";
+    }
+    svg->rect(LEFT + x * cw, my, cw, 20, shade(m), title);
     if (cw >= 14) {
-      text(body, LEFT + (x + 0.5) * cw, my + 15, std::to_string(mult[x]), "middle", 11,
-           mult[x] <= 2 ? "#ffffff" : "#000000");
+      svg->text(LEFT + (x + 0.5) * cw, my + 15, std::to_string(m), "middle", SMALL,
+                m >= 3 ? "#ffffff" : "#000000");
     }
   }
   // Residue ticks at a round step at least 40 pixels apart.
@@ -142,158 +240,259 @@ Size linear(const Report& r, std::string* body) {
   }
   const double ty = my + 38;
   for (uint32_t x = 0; x < period; x += step) {
-    text(body, LEFT + (x + 0.5) * cw, ty, std::to_string(x), "middle", 11);
+    svg->line(LEFT + (x + 0.5) * cw, my + 21, LEFT + (x + 0.5) * cw, my + 26);
+    svg->text(LEFT + (x + 0.5) * cw, ty, std::to_string(x), "middle", SMALL);
   }
-  text(body, LEFT - 8, ty, "residue", "end", 11);
+  svg->text(LEFT - 8, ty, "residue", "end", SMALL);
   // What the class rows show.
   const double cy = ty + 26;
-  text(body, LEFT - 8, cy, "class rows", "end");
-  rect(body, LEFT, cy - 11, 12, 12, SHADES[1]);
-  text(body, LEFT + 17, cy, "this class alone");
-  rect(body, LEFT + 170, cy - 11, 12, 12, COVERED);
-  text(body, LEFT + 187, cy, "shared with another class");
-  rect(body, LEFT + 410, cy - 11, 12, 12, "#f6c9c9");
-  text(body, LEFT + 427, cy, "uncovered");
-  text(body, LEFT - 8, cy + 24, "multiplicity", "end");
-  legend(body, cy + 24);
-  return {static_cast<int>(std::max(LEFT + grid_w + 24, LEFT + 560.0)), static_cast<int>(cy + 40)};
+  svg->text(LEFT - 8, cy, "class rows", "end");
+  svg->rect(LEFT, cy - 11, 12, 12, ALONE);
+  svg->text(LEFT + 17, cy, "this class alone");
+  svg->rect(LEFT + 170, cy - 11, 12, 12, SHARED);
+  svg->text(LEFT + 187, cy, "shared with another class");
+  svg->rect(LEFT + 410, cy - 11, 12, 12, HOLE_BAND);
+  svg->text(LEFT + 427, cy, "uncovered");
+  svg->text(LEFT - 8, cy + 24, "multiplicity", "end");
+  line_legend(svg, cy + 24);
+  return cy + 40;
 }
 
-// Coprime A <= B with A * B = L and B / A least; A = 1 when L is a prime power.
-std::pair<uint32_t, uint32_t> split(uint32_t period) {
-  std::vector<uint32_t> powers;
-  uint32_t rest = period;
-  for (uint32_t p = 2; p <= rest / p; ++p) {
-    if (rest % p != 0) continue;
-    uint32_t q = 1;
-    while (rest % p == 0) rest /= p, q *= p;
-    powers.push_back(q);
-  }
-  if (rest > 1) powers.push_back(rest);
-  std::pair<uint32_t, uint32_t> best{1, period};
-  for (uint32_t mask = 0; mask < (1u << powers.size()); ++mask) {
-    uint32_t a = 1;
-    for (size_t i = 0; i < powers.size(); ++i) {
-      if (mask & (1u << i)) a *= powers[i];
-    }
-    const uint32_t b = period / a;
-    if (a <= b && a > best.first) best = {a, b};
-  }
-  return best;
+// The values of an axis bin, as text: "5" or "5 to 9".
+std::string bin_values(uint32_t bin, uint64_t values, uint32_t bins) {
+  const auto v = static_cast<uint32_t>(values);  // exact: at most PICTURE_LIMIT
+  const uint32_t lo = bin_start(bin, v, bins);
+  const uint32_t hi = bin_start(bin + 1, v, bins) - 1;
+  return lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
 }
 
-// The grid of r mod A (rows) against r mod B (columns), in bins.
-Size grid(const Report& r, std::string* body) {
-  const auto period = static_cast<uint32_t>(r.period);
-  auto [a, b] = split(period);
-  // A prime power has no coprime split: rows are then r div W, columns r mod W.
-  const bool coprime = a > 1;
-  if (!coprime) {
-    uint32_t p = 2;
-    while (period % p != 0) ++p;
-    uint32_t w = 1;
-    while (uint64_t{w} * w < period) w *= p;  // p^ceil(e/2) for L = p^e: it divides L
-    a = period / w;
-    b = w;
+// The least round number of bins at least `bins` apart, for ticks.
+uint32_t round_step(double bins) {
+  for (const uint32_t s : {1u, 2u, 4u, 5u, 8u, 10u, 16u, 20u, 25u, 32u}) {
+    if (s >= bins) return s;
   }
-  const uint32_t rows = std::min(a, MAX_BINS);
-  const uint32_t cols = std::min(b, MAX_BINS);
-  // Per bin: whether it holds a hole, and the sum of its multiplicities and its size.
-  std::vector<uint8_t> hole(size_t{rows} * cols, 0);
-  std::vector<uint64_t> sum(size_t{rows} * cols, 0);
-  std::vector<uint32_t> size(size_t{rows} * cols, 0);
-  {
-    const std::vector<uint16_t> mult = multiplicities(r);
-    uint32_t x = 0;
-    uint32_t y = 0;
-    for (uint32_t v = 0; v < period; ++v) {
-      // Exact in 64 bits: x < a <= 10^8 and rows <= MAX_BINS.
-      const size_t i = static_cast<size_t>(uint64_t{x} * rows / a) * cols +
-                       static_cast<size_t>(uint64_t{y} * cols / b);
-      hole[i] |= mult[v] == 0;
-      sum[i] += mult[v];
-      ++size[i];
-      if (coprime) {
-        if (++x == a) x = 0;
-        if (++y == b) y = 0;
-      } else if (++y == b) {
-        y = 0;
-        ++x;
-      }
-    }
-  }
-  // Red for a hole, else the mean multiplicity rounded (exact for a bin of one residue).
-  const auto fill_of = [&](size_t i) {
-    if (hole[i]) return HOLE;
-    return shade(size[i] == 0 ? 0 : (sum[i] + size[i] / 2) / size[i]);
+  return MAX_AXIS_BINS;
+}
+
+// The fewest decimals, from 2 to 6, that tell lo and hi apart.
+int places_apart(double lo, double hi) {
+  int places = 2;
+  while (places < 6 && num(lo, places) == num(hi, places)) ++places;
+  return places;
+}
+
+// The grid of bins.
+double draw_grid(const Report& r, Svg* svg) {
+  const Picture& p = r.picture;
+  const bool coprime = p.layout == Picture::Layout::grid;
+  const std::string rv = std::to_string(p.row_values);
+  const std::string cv = std::to_string(p.column_values);
+  const std::string row_axis = coprime ? "r mod " + rv : "r div " + cv;
+  const std::string column_axis = "r mod " + cv;
+  // The scale of mean multiplicities, over the bins that hold a covered residue.
+  const auto mean = [](const PictureBin& b) {
+    return static_cast<double>(b.total) / static_cast<double>(b.residues - b.uncovered);
   };
-  const double cell = std::min(24.0, 720.0 / std::max(rows, cols));
-  for (uint32_t i = 0; i < rows; ++i) {
-    uint32_t j = 0;
-    while (j < cols) {
-      const char* fill = fill_of(size_t{i} * cols + j);
-      uint32_t end = j + 1;
-      while (end < cols && fill_of(size_t{i} * cols + end) == fill) ++end;
-      rect(body, LEFT + j * cell, TOP + 20 + i * cell, (end - j) * cell, cell, fill);
-      j = end;
+  double lo = 0;
+  double hi = 0;
+  bool any = false;
+  for (const PictureBin& b : p.bins) {
+    if (b.uncovered == b.residues) continue;
+    const double m = mean(b);
+    lo = any ? std::min(lo, m) : m;
+    hi = any ? std::max(hi, m) : m;
+    any = true;
+  }
+  const double cell = std::min(24.0, 720.0 / std::max(p.rows, p.columns));
+  const double left = LEFT;
+  const double top = TOP + 34 + MARGIN;
+  const double h = p.rows * cell;
+  std::vector<size_t> faint;  // cells whose red part is too thin to see
+  for (uint32_t i = 0; i < p.rows; ++i) {
+    for (uint32_t j = 0; j < p.columns; ++j) {
+      const PictureBin& b = p.bins[size_t{i} * p.columns + j];
+      const double x = left + j * cell;
+      const double y = top + i * cell;
+      std::string title = row_axis;
+      title += " = " + bin_values(i, p.row_values, p.rows) + ", ";
+      title += column_axis;
+      title += " = " + bin_values(j, p.column_values, p.columns) + ": ";
+      title += std::to_string(b.residues);
+      title += b.residues == 1 ? " residue, " : " residues, ";
+      if (b.uncovered == b.residues) {
+        title += b.residues == 1 ? "uncovered" : "all uncovered";
+        svg->rect(x, y, cell, cell, HOLE, title);
+        continue;
+      }
+      if (b.uncovered > 0) title += std::to_string(b.uncovered) + " uncovered, ";
+      title += b.uncovered > 0 ? "the others " : b.residues == 1 ? "" : "each ";
+      title += b.least == b.most
+                   ? "covered " + times(b.most)
+                   : "covered " + std::to_string(b.least) + " to " + std::to_string(b.most) +
+                         " times, " + num(mean(b)) + " on average";
+      const std::string fill = scale(hi > lo ? (mean(b) - lo) / (hi - lo) : 0);
+      if (b.uncovered == 0) {
+        svg->rect(x, y, cell, cell, fill, title);
+        continue;
+      }
+      // The red square in the middle of the cell has the bin's share of uncovered residues
+      // as its share of the cell's area.
+      const double red =
+          cell * std::sqrt(static_cast<double>(b.uncovered) / static_cast<double>(b.residues));
+      if (red < MIN_RED) faint.push_back(size_t{i} * p.columns + j);
+      svg->open_group(title);
+      svg->rect(x, y, cell, cell, fill);
+      svg->rect(x + (cell - red) / 2, y + (cell - red) / 2, red, red, HOLE);
+      svg->close_group();
     }
   }
-  // Small cells with a hole get a red ring too, so that a single hole is seen.
-  if (cell < 8) {
-    size_t rings = 0;
-    for (size_t i = 0; i < hole.size() && rings < 100; ++i) {
-      if (!hole[i]) continue;
-      ++rings;
-      const size_t row = i / cols;  // the bin's row and column
-      const size_t col = i % cols;
-      const double cx = LEFT + (static_cast<double>(col) + 0.5) * cell;
-      const double cy = TOP + 20 + (static_cast<double>(row) + 0.5) * cell;
-      *body += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) +
-               "\" r=\"9\" fill=\"none\" stroke=\"" + HOLE + "\" stroke-width=\"2\"/>\n";
+  // A few holes too few to see get a ring each; the margin keeps rings off the labels.
+  const double ring = std::min(cell / 2 + 4, MARGIN - 3);
+  if (faint.size() <= MAX_RINGS) {
+    for (const size_t f : faint) {
+      const double cx = left + (static_cast<double>(f % p.columns) + 0.5) * cell;
+      const size_t row = f / p.columns;
+      const double cy = top + (static_cast<double>(row) + 0.5) * cell;
+      svg->body += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(ring) +
+                   "\" fill=\"none\" stroke=\"" + HOLE + "\" stroke-width=\"2\"/>\n";
     }
   }
-  const double w = cols * cell;
-  const double h = rows * cell;
-  const std::string sa = std::to_string(a);
-  const std::string sb = std::to_string(b);
-  text(body, LEFT, TOP + 14,
-       coprime ? "columns: r mod " + sb + " (0 to " + std::to_string(b - 1) + ")"
-               : "columns: r mod " + sb);
-  text(body, LEFT - 8, TOP + 34, coprime ? "rows: r mod " + sa : "rows: r div " + sb, "end");
-  text(body, LEFT - 8, TOP + 52, "0 to " + std::to_string(a - 1), "end");
-  if (rows < a || cols < b) {
-    text(body, LEFT, TOP + 20 + h + 18,
-         "each cell a bin of about " + std::to_string((a + rows - 1) / rows) + " x " +
-             std::to_string((b + cols - 1) / cols) +
-             " residues: red when it holds a hole, else shaded by its mean multiplicity",
-         "start", 11);
+  // Axis captions and ticks on bin edges, labelled with the first value of the bin.
+  svg->text(16, TOP + 14, "rows: " + row_axis + ", columns: " + column_axis);
+  const double label_w = 0.61 * SMALL * static_cast<double>(cv.size()) + 12;
+  const uint32_t column_step = round_step(label_w / cell);
+  for (uint32_t j = 0; j < p.columns; j += column_step) {
+    const double x = left + j * cell;
+    svg->line(x, top - 5, x, top);
+    svg->text(x, TOP + 30,
+              std::to_string(bin_start(j, static_cast<uint32_t>(p.column_values), p.columns)),
+              j == 0 ? "start" : "middle", SMALL);
   }
-  legend(body, TOP + 20 + h + 44);
-  return {static_cast<int>(LEFT + std::max(w, 560.0) + 24), static_cast<int>(TOP + 20 + h + 60)};
+  const uint32_t row_step = round_step(15 / cell);
+  for (uint32_t i = 0; i < p.rows; i += row_step) {
+    const double y = top + i * cell;
+    svg->line(left - 5, y, left, y);
+    svg->text(left - MARGIN - 4, y + (i == 0 ? 9 : 4),
+              std::to_string(bin_start(i, static_cast<uint32_t>(p.row_values), p.rows)), "end",
+              SMALL);
+  }
+  // What a cell shows.
+  double y = top + h + MARGIN + 12;
+  const bool single = p.rows == p.row_values && p.columns == p.column_values;
+  const auto size_of = [](uint64_t values, uint32_t bins) {
+    const uint64_t q = values / bins;
+    return values % bins == 0 ? std::to_string(q)
+                              : std::to_string(q) + " or " + std::to_string(q + 1);
+  };
+  svg->text(left, y,
+            single ? "each cell one residue; red when uncovered"
+                   : "each cell a bin of " + size_of(p.row_values, p.rows) + " x " +
+                         size_of(p.column_values, p.columns) +
+                         " residues; the red square's share of a cell is the bin's share of "
+                         "uncovered residues",
+            "start", SMALL);
+  y += 15;
+  const int places = places_apart(lo, hi);
+  std::string scale_text = single ? "shaded by the multiplicity"
+                                  : "the rest shaded by the mean "
+                                    "multiplicity of its covered "
+                                    "residues";
+  if (!any) {
+    scale_text = "no residue is covered";
+  } else if (hi > lo) {
+    scale_text += ", on the family's range: " + num(lo, places) + " palest to " + num(hi, places) +
+                  " darkest";
+  } else {
+    scale_text += ": " + num(lo, places) + " in every cell with a covered residue";
+  }
+  svg->text(left, y, scale_text, "start", SMALL);
+  if (faint.size() > MAX_RINGS) {
+    y += 15;
+    svg->text(left, y,
+              std::to_string(faint.size()) +
+                  " cells hold holes too few to show in red; their tooltips count them",
+              "start", SMALL);
+  } else if (!faint.empty()) {
+    y += 15;
+    svg->text(left, y, "a ring marks a cell whose holes are too few to show in red", "start",
+              SMALL);
+  }
+  // The legend: uncovered, then the scale from palest to darkest.
+  y += 26;
+  svg->rect(left, y - 11, 12, 12, HOLE);
+  svg->text(left + 17, y, "uncovered");
+  if (any) {
+    double x = left + 120;
+    svg->text(x, y, num(lo, places));
+    x += 0.61 * FONT * static_cast<double>(num(lo, places).size()) + 6;
+    const int swatches = hi > lo ? 6 : 1;
+    for (int s = 0; s < swatches; ++s) {
+      svg->rect(x + 14 * s, y - 11, 14, 12, scale(hi > lo ? s / 5.0 : 0));
+    }
+    svg->text(
+        x + 14 * swatches + 6, y,
+        (hi > lo ? num(hi, places) + " " : "") + (single ? "multiplicity" : "mean multiplicity"));
+  }
+  return std::max(y + 16, top + h + MARGIN);
+}
+
+// Whether the picture data is whole and fits the report, so that drawing it cannot
+// divide by zero or run past the bins: a Report may be put together by hand.
+bool drawable(const Report& r) {
+  const Picture& p = r.picture;
+  if (p.rows == 0 || p.columns == 0 || p.rows > p.row_values || p.columns > p.column_values ||
+      p.bins.size() != uint64_t{p.rows} * p.columns ||
+      u128{p.row_values} * p.column_values != r.period) {
+    return false;
+  }
+  const bool line = p.layout == Picture::Layout::line;
+  if (line ? p.row_values != 1 || p.columns != p.column_values || p.columns > LINE_LIMIT
+           : p.rows > MAX_AXIS_BINS || p.columns > MAX_AXIS_BINS || p.row_values > PICTURE_LIMIT ||
+                 p.column_values > PICTURE_LIMIT) {
+    return false;
+  }
+  return std::all_of(p.bins.begin(), p.bins.end(), [](const PictureBin& b) {
+    return b.residues > 0 && b.uncovered <= b.residues;
+  });
 }
 
 }  // namespace
 
 std::string report_svg(const Report& r) {
-  std::string body;
-  Size size{720, 100};
-  std::string title = r.line.empty() ? "no verdict: " + r.verdict.reason : r.line;
+  Svg svg;
+  double height = 100;
+  const std::string title = r.line.empty() ? "no verdict: " + r.verdict.reason : r.line;
   if (!r.analysed) {
-    text(&body, 16, 48, "not analysed: the report of this family is its verdict alone");
+    svg.text(16, 48,
+             r.too_costly      ? "not analysed: the analysis would cost more than the work budget"
+             : r.out_of_memory ? "not analysed: out of memory"
+                               : "not analysed: the report of this family is its verdict alone");
+  } else if (r.picture.layout == Picture::Layout::none) {
+    svg.text(16, 46, subtitle(r));
+    svg.text(16, 72,
+             r.period > PICTURE_LIMIT
+                 ? "no picture: none is drawn above the period " + to_decimal(PICTURE_LIMIT)
+                 : "no picture: the report was made without the picture's figures");
+  } else if (!drawable(r)) {
+    svg.text(16, 46, subtitle(r));
+    svg.text(16, 72, "no picture: the picture's data does not fit this report");
   } else {
-    text(&body, 16, 46, subtitle(r));
-    size = r.period <= LINEAR_LIMIT ? linear(r, &body) : grid(r, &body);
+    svg.text(16, 46, subtitle(r));
+    height = r.picture.layout == Picture::Layout::line ? draw_line(r, &svg) : draw_grid(r, &svg);
   }
-  const int height = size.height;
   // A character of the 14-pixel monospaced title is about 8.5 pixels wide.
-  const int width = std::max(size.width, 32 + static_cast<int>(title.size() * 9));
+  const int width = static_cast<int>(
+      std::max({720.0, svg.right + 24, 32 + static_cast<double>(title.size()) * 8.6}));
+  const int h = static_cast<int>(std::ceil(height));
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-         "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) +
-         " " + std::to_string(height) + "\" font-family=\"DejaVu Sans Mono, monospace\">\n";
+         "\" height=\"" + std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
+         std::to_string(h) + "\" font-family=\"DejaVu Sans Mono, monospace\">\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  text(&out, 16, 24, title, "start", 14);
-  out += body;
+  Svg head;
+  head.text(16, 24, title, "start", 14);
+  out += head.body;
+  out += svg.body;
   out += "</svg>\n";
   return out;
 }

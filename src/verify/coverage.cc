@@ -402,8 +402,8 @@ std::vector<ClassCoverage> class_figures(const Family& f, const std::vector<Alon
     r.private_count = alone[j].count;
     r.has_witness = true;
     r.witness = alone[j].witness;
-    r.shrink_residue = alone[j].witness;
     r.shrink_modulus = u128{d.modulus} * alone[j].spread;
+    r.shrink_residue = alone[j].witness % r.shrink_modulus;  // canonical: below the modulus
     r.shrinkable = alone[j].spread > 1;
   }
   return classes;
@@ -443,16 +443,19 @@ Coverage analyse_coverage(std::span<const ResidueClass> classes, u128 period, si
   const bool repeats = f.distinct.size() < classes.size();
   std::vector<uint16_t> marks(p32, 0);
   std::vector<uint64_t> hist;
+  PictureData picture;
   if (repeats) {
     // Room for every multiplicity below the saturation point that can occur (at most k).
     hist.assign(std::min<size_t>(classes.size(), SATURATED - 1) + 1, 0);
     count_weighted(f, p32, marks, hist);
+    if (wanted.picture) picture = count_picture(marks);  // the weighted multiplicities
     std::fill(marks.begin(), marks.end(), uint16_t{0});
   }
   const Blocks blocks(f, p32);
   Marked k = mark_period(f, blocks, p32, repeats, holes, std::move(marks), std::move(hist));
 
   Coverage c;
+  if (wanted.picture) c.picture = repeats ? std::move(picture) : count_picture(k.marks);
   while (k.hist.size() > 1 && k.hist.back() == 0) k.hist.pop_back();
   c.multiplicity = std::move(k.hist);
   c.uncovered_count = c.multiplicity[0];

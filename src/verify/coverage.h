@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "verify/picture.h"
 #include "verify/residue_class.h"
 
 namespace amberlode {
@@ -21,7 +22,8 @@ struct ClassCoverage {
   // The first class in file order that contains this one, numbered from 1, or 0.
   uint64_t contained_in = 0;
   // The private residues all lie in shrink_residue (mod shrink_modulus), a multiple of
-  // the class's modulus; shrinkable when it is a proper multiple. Both 0 without a witness.
+  // the class's modulus, with shrink_residue below it (the witness reduced); shrinkable when
+  // it is a proper multiple. Both 0 without a witness.
   bool shrinkable = false;
   u128 shrink_residue = 0;
   u128 shrink_modulus = 0;
@@ -38,6 +40,7 @@ struct Coverage {
   // When nothing is uncovered: the classes (numbered from 1) that one pass in file order
   // keeps, dropping each class that is inessential among the classes still there.
   std::vector<uint64_t> irredundant;
+  PictureData picture;  // when asked for
   // False when the work limit ran out before every part wanted was filled.
   bool complete = true;
 };
@@ -48,6 +51,7 @@ struct CoverageWanted {
   bool coverage = true;   // uncovered count, holes, hole period and classes, multiplicities
   bool classes = true;    // per class: private count, witness, shrink, container
   bool subfamily = true;  // the irredundant subfamily
+  bool picture = false;   // the picture's bins, counted from the marks
   // The marking work (about one unit per residue marked) that the subfamily's passes may
   // spend; past it the analysis stops with `complete` false.
   uint64_t work_limit = UINT64_MAX;

@@ -150,6 +150,19 @@ TEST(Report, EveryRuleBreakWithItsClasses) {
   EXPECT_EQ(r.irredundant_text, "12 1\n1 0\n");
 }
 
+// Six places, rounded half up.
+TEST(Report, DensityDecimalIsRounded) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"6 2 2 0 6 1", "0.666667"},          // 2/3
+      {"8 1 8 0", "0.125000"},              // exact
+      {"2000000 1 2000000 0", "0.000001"},  // 0.0000005, half up
+      {"3 3 3 0 3 1 3 2", "1.000000"},
+  };
+  for (const auto& [text, decimal] : cases) {
+    EXPECT_EQ(report_text(text).density_decimal, decimal) << text;
+  }
+}
+
 TEST(Report, OtherRefusalsLeaveTheVerdictAlone) {
   const char* texts[] = {
       "",                                 // missing cutoff
@@ -190,12 +203,13 @@ TEST(Report, ClassesGiveTheSameReportAsText) {
 
 TEST(Report, JsonOfAnUncoveredFamily) {
   const std::string want = R"({
-  "version": 1,
+  "version": 2,
   "line": "FAIL: not a covering system: residue 2 modulo the common period 4 is uncovered\n",
   "status": 1,
   "verdict": { "kind": "fail", "rule": "uncovered", "reason": "not a covering system: residue 2 modulo the common period 4 is uncovered", "count": 0, "cutoff": "0", "period": "4", "class_number": 0, "residue": "2" },
   "analysed": true,
   "out_of_memory": false,
+  "too_costly": false,
   "rule_breaks": [],
   "count": 2,
   "cutoff": "340282366920938463463374607431768211455",
@@ -221,7 +235,17 @@ TEST(Report, JsonOfAnUncoveredFamily) {
   "inessential": [],
   "covers": false,
   "irredundant": [],
-  "irredundant_text": ""
+  "irredundant_text": "",
+  "picture": {
+    "layout": "line",
+    "row_values": 1,
+    "column_values": 4,
+    "rows": 1,
+    "columns": 4,
+    "bins": [
+      [1, 0, 1, 1, 1], [1, 0, 1, 1, 1], [1, 1, 0, 0, 0], [1, 0, 1, 1, 1]
+    ]
+  }
 }
 )";
   EXPECT_EQ(report_json(report_text("340282366920938463463374607431768211455 2 2 1 4 0"), 1), want);
@@ -252,6 +276,14 @@ TEST(Report, SummaryOfErdos) {
             "    3        4        1        1        1       -   1 (mod 12)\n"
             "    4        6        5        1       11       -  11 (mod 12)\n"
             "    5       12        7        1        7       -            -\n");
+}
+
+// The subclass a class shrinks to is printed canonically, its residue below its modulus.
+TEST(Report, SummaryShrinksToACanonicalClass) {
+  const std::string text = report_summary(report_text("48 8 2 0 3 2 4 1 5 1 6 3 12 7 24 11 48 12"));
+  EXPECT_NE(text.find("    3        4        1       16       13       -   1 (mod 12)\n"),
+            std::string::npos)
+      << text;
 }
 
 // The picture is one SVG document in either layout, with the verdict as its title.

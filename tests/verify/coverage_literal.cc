@@ -59,7 +59,7 @@ void expect_coverage_literal(std::span<const ResidueClass> classes, u128 period,
     EXPECT_EQ(got.has_witness, k.private_count > 0);
     if (k.private_count > 0) {
       EXPECT_EQ(got.witness, k.witness);
-      EXPECT_EQ(got.shrink_residue, k.witness);
+      EXPECT_EQ(got.shrink_residue, k.witness % k.spread);
       EXPECT_EQ(got.shrink_modulus, k.spread);
       EXPECT_EQ(got.shrinkable, k.spread != classes[i].modulus);
     } else {

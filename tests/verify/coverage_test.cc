@@ -119,6 +119,25 @@ TEST(Coverage, MultiplicityAbove65535IsExact) {
   EXPECT_EQ(c.irredundant, (std::vector<uint64_t>{70000, 70001}));
 }
 
+// The subclass that holds a class's private residues is canonical: its residue is the
+// witness reduced modulo the subclass's modulus (13 for 1 (mod 4) is 1 (mod 12)).
+TEST(Coverage, ShrinkSubclassIsCanonical) {
+  const ResidueClass f[] = {{2, 0}, {3, 2}, {4, 1}, {5, 1}, {6, 3}, {12, 7}, {24, 11}, {48, 12}};
+  const Coverage c = analyse_coverage(f, 240, 10);
+  struct Row {
+    size_t index;
+    u128 witness, residue, modulus;
+  };
+  for (const Row& row : {Row{1, 23, 23, 24}, Row{2, 13, 1, 12}, Row{4, 3, 3, 12}}) {
+    SCOPED_TRACE("class " + std::to_string(row.index + 1));
+    const ClassCoverage& k = c.classes[row.index];
+    EXPECT_TRUE(k.shrinkable);
+    EXPECT_EQ(k.witness, row.witness);
+    EXPECT_EQ(k.shrink_residue, row.residue);
+    EXPECT_EQ(k.shrink_modulus, row.modulus);
+  }
+}
+
 TEST(Coverage, HolePeriodOfKnownSets) {
   // 1 (mod 2) and 2 (mod 4) leave 0 (mod 4) uncovered over the period 4.
   const ResidueClass a[] = {{2, 1}, {4, 2}};

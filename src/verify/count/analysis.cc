@@ -233,8 +233,8 @@ class Analysis {
     out->private_count = own;
     out->has_witness = true;
     out->witness = u128{c.residue} + u128{c.modulus} * s;
-    out->shrink_residue = out->witness;
     out->shrink_modulus = u128{c.modulus} * spread;
+    out->shrink_residue = out->witness % out->shrink_modulus;  // canonical: below the modulus
     out->shrinkable = spread > 1;
     return true;
   }
