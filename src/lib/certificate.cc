@@ -96,10 +96,10 @@ void produce_direct(std::span<const NodeClass> family, uint64_t period, size_t w
   reduce_node(&nodes[0].classes, witnessed);
   out->nodes = 1;
   out->node_classes = nodes[0].classes.size();
-  out->text = write_proof_certificate(family.size(), period,
-                                      inessential ? "INESSENTIAL " + std::to_string(witnessed + 1)
-                                                  : std::string("PASS"),
-                                      witnesses, nodes);
+  out->text = write_proof_certificate(
+      family.size(), period,
+      inessential ? "INESSENTIAL " + std::to_string(witnessed + 1) : std::string("PASS"), witnesses,
+      nodes);
   out->status = Certificate::Status::produced;
   out->produced = true;
 }
