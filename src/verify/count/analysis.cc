@@ -243,10 +243,17 @@ class Analysis {
   // (mod n) lies in b (mod m) exactly when m divides n and a mod m = b.
   bool containers(std::vector<size_t>* out) const {
     const size_t m = f_.distinct.size();
+    // The distinct moduli, and where the classes of each begin in f_.distinct (sorted by
+    // modulus and residue); starts has one more entry, the end.
     std::vector<uint64_t> moduli;
-    for (const Distinct& d : f_.distinct) {
-      if (moduli.empty() || moduli.back() != d.modulus) moduli.push_back(d.modulus);
+    std::vector<size_t> starts;
+    for (size_t j = 0; j < m; ++j) {
+      if (moduli.empty() || moduli.back() != f_.distinct[j].modulus) {
+        moduli.push_back(f_.distinct[j].modulus);
+        starts.push_back(j);
+      }
     }
+    starts.push_back(m);
     // Each distinct class looks for each distinct modulus up to its own.
     if (!budget_->spend(m * moduli.size())) return false;
     std::vector<size_t>& container = *out;
@@ -255,18 +262,20 @@ class Analysis {
       const Distinct& d = f_.distinct[j];
       // In 32 bits where the moduli fit them: the division is several times cheaper.
       const bool narrow = d.modulus <= UINT32_MAX;
-      for (const uint64_t n : moduli) {
+      for (size_t k = 0; k < moduli.size(); ++k) {
+        const uint64_t n = moduli[k];
         if (n > d.modulus) break;
         if (narrow ? static_cast<uint32_t>(d.modulus) % static_cast<uint32_t>(n) != 0
                    : d.modulus % n != 0) {
           continue;
         }
-        const auto it =
-            std::lower_bound(f_.distinct.begin(), f_.distinct.end(), std::pair{n, d.residue % n},
-                             [](const Distinct& x, const std::pair<uint64_t, uint64_t>& k) {
-                               return std::pair{x.modulus, x.residue} < k;
-                             });
-        if (it == f_.distinct.end() || it->modulus != n || it->residue != d.residue % n) continue;
+        // Among the classes of modulus n only, by residue.
+        const uint64_t b = d.residue % n;
+        const auto end = f_.distinct.begin() + static_cast<std::ptrdiff_t>(starts[k + 1]);
+        const auto it = std::lower_bound(
+            f_.distinct.begin() + static_cast<std::ptrdiff_t>(starts[k]), end, b,
+            [](const Distinct& x, uint64_t residue) { return x.residue < residue; });
+        if (it == end || it->residue != b) continue;
         const auto e = static_cast<size_t>(it - f_.distinct.begin());
         if (e != j) container[j] = std::min(container[j], it->first);
       }

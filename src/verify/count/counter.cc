@@ -18,12 +18,13 @@ namespace {
 
 // A subproblem's period at or below this is counted by marking its residues: a few pages
 // of marks, cheaper there than another split.
-constexpr uint64_t LEAF_PERIOD = 4096;
+constexpr uint64_t LEAF_PERIOD = 2048;
 // Coverage alone is marked in bits, two kilobytes for this many residues.
 constexpr uint64_t COVERAGE_LEAF_PERIOD = 16384;
 // Each memo keeps at most this many stored numbers (class positions, histogram pairs,
 // private counts, 16 bytes at most each) and this many keys, and then stops taking more:
-// it only saves work, never changes a count. The three memos stay within about 8 MiB.
+// it only saves work, never changes a count. The three memos stay within about 8 MiB,
+// beside 4 bytes a class each for comparing keys.
 constexpr size_t MEMO_ELEMENTS = size_t{1} << 17;
 constexpr size_t MEMO_KEYS = size_t{1} << 15;
 
@@ -65,9 +66,19 @@ class Memo {
     if (it == slots_.end()) return nullptr;
     const Entry& e = entries_[it->second];
     if (e.mask != mask || e.size != node.size()) return nullptr;
-    sort_positions(node);
-    return std::equal(sorted_.begin(), sorted_.end(), positions_.begin() + e.offset) ? &e.value
-                                                                                     : nullptr;
+    // The node's positions are distinct, as are the key's: the sets are equal when every
+    // position of the key is one of the node's.
+    if (seen_.empty()) seen_.assign(position_hash_->size(), 0);
+    if (++stamp_ == 0) {  // after 2^32 comparisons: old stamps could match again
+      std::fill(seen_.begin(), seen_.end(), 0);
+      stamp_ = 1;
+    }
+    for (const Item& c : node) seen_[c.index] = stamp_;
+    const uint32_t* const key = positions_.data() + e.offset;
+    for (uint32_t j = 0; j < e.size; ++j) {
+      if (seen_[key[j]] != stamp_) return nullptr;
+    }
+    return &e.value;
   }
 
   void store(std::span<const Item> node, uint16_t mask, const Value& value) {
@@ -77,11 +88,10 @@ class Memo {
     if (!slots_.emplace(hash_of(node, mask), static_cast<uint32_t>(entries_.size())).second) {
       return;
     }
-    sort_positions(node);
     // Exact: offsets and sizes stay within MEMO_ELEMENTS.
     entries_.push_back({mask, static_cast<uint32_t>(positions_.size()),
                         static_cast<uint32_t>(node.size()), value});
-    positions_.insert(positions_.end(), sorted_.begin(), sorted_.end());
+    for (const Item& c : node) positions_.push_back(c.index);
     elements_ += elements;
   }
 
@@ -98,18 +108,15 @@ class Memo {
     for (const Item& c : node) h += (*position_hash_)[c.index];
     return h;
   }
-  void sort_positions(std::span<const Item> node) {
-    sorted_.clear();
-    for (const Item& c : node) sorted_.push_back(c.index);
-    std::sort(sorted_.begin(), sorted_.end());
-  }
 
   const std::vector<uint64_t>* position_hash_;
   std::unordered_map<uint64_t, uint32_t> slots_;
   std::vector<Entry> entries_;
-  std::vector<uint32_t> positions_;  // each key's positions, sorted, one key after another
+  std::vector<uint32_t> positions_;  // each key's positions, one key after another
   size_t elements_ = 0;
-  std::vector<uint32_t> sorted_;
+  // seen_[j] == stamp_: position j is in the node being compared. Sized on first use.
+  std::vector<uint32_t> seen_;
+  uint32_t stamp_ = 0;
 };
 
 // A group of values t in Z/q that no class tells apart: t = prefix (mod p^depth), and
