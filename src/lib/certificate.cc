@@ -4,6 +4,8 @@
 #include <amberlode/certificate.h>
 #include <amberlode/check.h>
 
+#include <algorithm>
+#include <array>
 #include <new>
 #include <optional>
 #include <vector>
@@ -33,6 +35,73 @@ bool is_hole(std::span<const NodeClass> family, uint64_t h) {
     if (h % c.modulus == c.residue) return false;
   }
   return true;
+}
+
+// Up to this period, with a leaf bound at least as large, the proof is one direct node and
+// the witnesses come from one count marking of Z/L on the stack (a byte a residue, within
+// the first-level cache). The general search marks such a family the same way, so the
+// witnesses are the same: the first residue of each class that no other class covers.
+constexpr uint64_t DIRECT_PERIOD = 4096;
+
+// The certificate of a covering family of period L <= min(leaf bound, DIRECT_PERIOD):
+// `witnessed` classes need a witness, and for an inessential class (the one at
+// `witnessed`) the rest of the family must cover without it.
+void produce_direct(std::span<const NodeClass> family, uint64_t period, size_t witnessed,
+                    bool inessential, uint64_t budget, Certificate* out) {
+  uint64_t work = family.size() + period;
+  for (const NodeClass& c : family) work += period / c.modulus;
+  if (work > budget) {
+    refuse(out, Certificate::Status::too_costly,
+           "finding the witnesses would cost more than the work budget");
+    return;
+  }
+  // Counts saturate at 2: once, or more than once.
+  std::array<uint8_t, DIRECT_PERIOD> count;
+  std::fill_n(count.begin(), period, uint8_t{0});
+  for (const NodeClass& c : family) {
+    for (uint64_t s = c.residue; s < period; s += c.modulus) {
+      count[s] = static_cast<uint8_t>(std::min(count[s] + 1, 2));
+    }
+  }
+  std::vector<uint64_t> witnesses(witnessed);
+  for (size_t j = 0; j < witnessed; ++j) {
+    uint64_t s = family[j].residue;
+    while (s < period && count[s] != 1) s += family[j].modulus;
+    if (s >= period) {
+      refuse(out, Certificate::Status::internal,
+             "a class before the check's inessential class has no residue of its own");
+      return;
+    }
+    witnesses[j] = s;  // in class j and, counted once, in no other
+  }
+  // The root covers: every residue is covered, and without the inessential class every
+  // residue of that class is still covered by another.
+  bool covers = std::find(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(period),
+                          uint8_t{0}) == count.begin() + static_cast<std::ptrdiff_t>(period);
+  if (inessential) {
+    const NodeClass& gone = family[witnessed];
+    for (uint64_t s = gone.residue; s < period && covers; s += gone.modulus) {
+      covers = count[s] == 2;
+    }
+  }
+  if (!covers) {
+    refuse(out, Certificate::Status::internal, "a node of the coverage proof does not cover");
+    return;
+  }
+  std::vector<ProofNode> nodes(1);
+  nodes[0].classes.assign(family.begin(), family.end());
+  if (inessential) {
+    nodes[0].classes.erase(nodes[0].classes.begin() + static_cast<std::ptrdiff_t>(witnessed));
+  }
+  reduce_node(&nodes[0].classes, witnessed);
+  out->nodes = 1;
+  out->node_classes = nodes[0].classes.size();
+  out->text = write_proof_certificate(
+      family.size(), period,
+      inessential ? "INESSENTIAL " + std::to_string(witnessed + 1) : std::string("PASS"), witnesses,
+      nodes);
+  out->status = Certificate::Status::produced;
+  out->produced = true;
 }
 
 // The certificate of a family whose check gave `out->verdict`. `classes` are admitted:
@@ -73,6 +142,10 @@ void produce(std::span<const ResidueClass> classes, const CertificateOptions& op
 
   // Classes 1..i-1 (every class for a pass) need a residue of their own.
   const size_t witnessed = inessential ? static_cast<size_t>(v.class_number - 1) : family.size();
+  if (period <= DIRECT_PERIOD && period <= options.leaf_bound) {
+    produce_direct(family, period, witnessed, inessential, budget, out);
+    return;
+  }
   const std::vector<PrimePower> primes = factor_u64(period);
   WitnessSearch found = find_witnesses(family, primes, witnessed, budget);
   if (found.status == WitnessSearch::Status::too_costly) {

@@ -31,7 +31,14 @@ std::string write_hole_certificate(uint64_t count, u128 period, u128 hole) {
 std::string write_proof_certificate(uint64_t count, u128 period, std::string_view verdict,
                                     std::span<const uint64_t> witnesses,
                                     std::span<const ProofNode> nodes) {
-  std::string out = header(count, period);
+  // One reservation for the whole text: at most 21 bytes a number with its space.
+  size_t bound = 64 + verdict.size() + 21 * witnesses.size();
+  for (const ProofNode& node : nodes) {
+    bound += 24 + 21 * node.children.size() + 42 * node.classes.size();
+  }
+  std::string out;
+  out.reserve(bound);
+  out += header(count, period);
   out += verdict;
   out += "\nW";
   for (const uint64_t w : witnesses) {
