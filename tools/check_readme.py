@@ -88,7 +88,8 @@ BLOCKS = [
     Entry("The report", 4, "--svg sierpinski.svg", "run", status=1),
     Entry("The report", 5, "amberlode::report_text", "compile"),
     Entry("Certificates", 1, "--certificate erdos.cert", "run"),
-    Entry("Certificates", 2, "tools/amberlode-verify-certificate", "run"),
+    Entry("Checking a certificate: amberlode-verify-certificate", 1,
+          "tools/amberlode-verify-certificate", "run"),
 ]
 
 SHELL_INFO = {"sh", "bash", "shell", "console"}
