@@ -1,6 +1,7 @@
 // Building the benchmark candidates; see candidates.h.
 #include "candidates.h"
 
+#include <algorithm>
 #include <numeric>
 #include <stdexcept>
 
@@ -201,6 +202,31 @@ std::string candidate_text(const Candidate& candidate) {
     text += to_decimal(c.modulus) + " " + to_decimal(c.residue) + "\n";
   }
   return text;
+}
+
+LiftedFamily lifted_worst(const Candidate& worst, std::span<const uint64_t> primes) {
+  std::vector<std::pair<uint64_t, uint64_t>> by_divisor = {{1, 0}};
+  for (const ResidueClass& c : worst.classes) {
+    by_divisor.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
+  }
+  std::vector<uint64_t> factors = {1};
+  u128 period = worst.period;
+  std::string name = "all-divisors/" + std::to_string(worst.period);
+  for (const uint64_t p : primes) {
+    const size_t n = factors.size();
+    for (size_t i = 0; i < n; ++i) factors.push_back(factors[i] * p);
+    period *= p;
+    name.append("*").append(std::to_string(p));
+  }
+  std::vector<ResidueClass> classes;
+  for (const auto& [e, a] : by_divisor) {
+    for (const uint64_t t : factors) {
+      if (e * t > 1) classes.push_back({u128{e} * t, a});
+    }
+  }
+  std::sort(classes.begin(), classes.end(),
+            [](const ResidueClass& x, const ResidueClass& y) { return x.modulus < y.modulus; });
+  return {name, classes, period};
 }
 
 }  // namespace amberlode::bench

@@ -50,6 +50,18 @@ Candidate tiny();
 // apart, no small moduli); greedy, so some cover and some do not.
 std::vector<Candidate> adversarial();
 
+// WORST lifted to a larger period L * s, s the product of `primes` (new primes): every
+// divisor above 1 of L * s as a modulus, the divisor e * t (e | L, t | s) with WORST's
+// residue for e (0 for e = 1), in increasing order. WORST's own classes are among them and
+// cover, so the family covers; its class 0 mod 5 (index 3, the fourth divisor as in
+// WORST) still has no residue of its own, and the three before it each have one.
+struct LiftedFamily {
+  std::string name;  // "all-divisors/99459360*17*..."
+  std::vector<ResidueClass> classes;
+  u128 period;
+};
+LiftedFamily lifted_worst(const Candidate& worst, std::span<const uint64_t> primes);
+
 // The candidate as a file: cutoff (the largest modulus), count, then the classes.
 std::string candidate_text(const Candidate& candidate);
 

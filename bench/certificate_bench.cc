@@ -82,26 +82,8 @@ std::vector<Family> beyond(const Candidate& worst) {
   }
   for (const std::vector<uint64_t>& primes :
        std::vector<std::vector<uint64_t>>{{17}, {17, 19}, {17, 19, 29}}) {
-    std::vector<std::pair<uint64_t, uint64_t>> by_divisor = {{1, 0}};
-    for (const ResidueClass& c : worst.classes) {
-      by_divisor.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
-    }
-    std::vector<uint64_t> factors = {1};
-    std::string name = "all-divisors/" + std::to_string(worst.period);
-    for (const uint64_t p : primes) {
-      const size_t n = factors.size();
-      for (size_t i = 0; i < n; ++i) factors.push_back(factors[i] * p);
-      name.append("*").append(std::to_string(p));
-    }
-    std::vector<ResidueClass> classes;
-    for (const auto& [e, a] : by_divisor) {
-      for (const uint64_t t : factors) {
-        if (e * t > 1) classes.push_back({u128{e} * t, a});
-      }
-    }
-    std::sort(classes.begin(), classes.end(),
-              [](const ResidueClass& x, const ResidueClass& y) { return x.modulus < y.modulus; });
-    out.push_back({name, classes, wide});
+    LiftedFamily f = lifted_worst(worst, primes);
+    out.push_back({std::move(f.name), std::move(f.classes), wide});
   }
   return out;
 }

@@ -166,34 +166,13 @@ std::vector<Beyond> beyond_families() {
   return out;
 }
 
-// WORST lifted to larger periods L * s (s a product of new primes): every divisor above 1
-// of L * s as a modulus, the divisor e * t (e | L, t | s) with WORST's residue for e (0 for
-// e = 1). WORST's own classes are among them and cover, so the family covers; its class
-// 0 mod 5 (index 3, the fourth divisor as in WORST) still has no residue of its own, and
-// the three before it each have one (witnessed when the benchmark starts).
+// WORST lifted by `primes` (candidates.h): it covers, 0 mod 5 is its first class without a
+// residue of its own, and the three before it each have one (witnessed when the benchmark
+// starts).
 Beyond lifted(const Candidate& worst, std::span<const uint64_t> primes) {
-  std::vector<std::pair<uint64_t, uint64_t>> by_divisor = {{1, 0}};
-  for (const ResidueClass& c : worst.classes) {
-    by_divisor.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
-  }
-  std::vector<uint64_t> factors = {1};
-  u128 period = worst.period;
-  std::string name = "all-divisors/" + std::to_string(worst.period);
-  for (const uint64_t p : primes) {
-    const size_t n = factors.size();
-    for (size_t i = 0; i < n; ++i) factors.push_back(factors[i] * p);
-    period *= p;
-    name.append("*").append(std::to_string(p));
-  }
-  std::vector<ResidueClass> classes;
-  for (const auto& [e, a] : by_divisor) {
-    for (const uint64_t t : factors) {
-      if (e * t > 1) classes.push_back({u128{e} * t, a});
-    }
-  }
-  std::sort(classes.begin(), classes.end(),
-            [](const ResidueClass& x, const ResidueClass& y) { return x.modulus < y.modulus; });
-  return {name, classes, period, {SweepResult::Kind::not_essential, 0, 3}};
+  LiftedFamily f = lifted_worst(worst, primes);
+  return {
+      std::move(f.name), std::move(f.classes), f.period, {SweepResult::Kind::not_essential, 0, 3}};
 }
 
 // Whether class j has a residue of its own among its first `tries` residues, by direct
