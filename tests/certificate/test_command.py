@@ -282,6 +282,25 @@ class Calls(unittest.TestCase):
                          (2, "amberlode-verify-certificate: cannot write OK: "
                              "No space left on device\n"))
 
+    def test_out_of_memory(self):
+        # A family of 10^6 classes under a 150 MB address space: the message and status 2,
+        # never a traceback.
+        import resource
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (150 << 20, 150 << 20))
+
+        with tempfile.TemporaryDirectory() as tmp:
+            family, cert = os.path.join(tmp, "family.txt"), os.path.join(tmp, "cert")
+            with open(family, "w") as f:
+                f.write("2 1000000\n" + "2 0\n2 1\n" * 500000)
+            with open(cert, "w") as f:
+                f.write("covcert 1 1000000 2\nHOLE 0\n")
+            done = subprocess.run([sys.executable, CHECKER, family, cert], capture_output=True,
+                                  preexec_fn=limit)
+        self.assertEqual((done.returncode, done.stderr.decode()),
+                         (2, "amberlode-verify-certificate: out of memory\n"))
+
     def test_runs_as_a_program(self):
         done = subprocess.run([CHECKER, "--help"], capture_output=True)
         self.assertEqual(done.returncode, 0)
