@@ -1,8 +1,8 @@
 // The amberlode-report command: the report of one candidate, for people or as JSON, and
-// optionally its picture and its certificate. Exit status: the verdict's (0 pass, 1 fail),
-// 2 for a wrong command line, 3 when the picture or the certificate could not be written,
-// 4 when the picture cannot show the family, 5 when the verdict has no certificate, 101
-// when no report could be made (report/status.h).
+// optionally its picture, its certificate and its Coq proof. Exit status: the verdict's (0
+// pass, 1 fail), 2 for a wrong command line, 3 when the picture, the certificate or the proof
+// could not be written, 4 when the picture cannot show the family, 5 when the verdict has no
+// certificate or no proof, 101 when no report could be made (report/status.h).
 #include <amberlode/amberlode.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@ constexpr std::string_view WHILE_WRITING = "out of memory while writing the repo
 constexpr std::string_view WHILE_WRITING_JSON = "out of memory while writing the JSON report";
 constexpr std::string_view WHILE_DRAWING = "out of memory while drawing the picture";
 constexpr std::string_view WHILE_CERTIFYING = "out of memory while making the certificate";
+constexpr std::string_view WHILE_PROVING = "out of memory while making the Coq proof";
 
 [[noreturn]] void out_of_memory(std::string_view message) {
   internal_failure(REPORT_COMMAND, message);
@@ -115,6 +116,17 @@ void run(int argc, char** argv) {
       internal_failure(REPORT_COMMAND, "certificate: " + certificate->reason);
     }
   }
+  std::optional<Certificate> proof;
+  if (args.coq) {
+    CertificateOptions c;
+    c.period_limit = options.period_limit;
+    c.work_budget = options.work_budget;
+    proof = make_coq_proof(certified, c);
+    if (!proof) out_of_memory(WHILE_PROVING);
+    if (proof->status == Certificate::Status::internal) {
+      internal_failure(REPORT_COMMAND, "Coq proof: " + proof->reason);
+    }
+  }
 
   // Each output that fell short adds a line to standard error; the status is the
   // smallest of theirs.
@@ -136,6 +148,13 @@ void run(int argc, char** argv) {
     if (!certificate->produced) {
       tell(NO_CERTIFICATE_STATUS, "no certificate: " + certificate->reason);
     } else if (!save_file(*args.certificate, certificate->text, &err)) {
+      tell(NOT_WRITTEN_STATUS, err);
+    }
+  }
+  if (proof) {
+    if (!proof->produced) {
+      tell(NO_CERTIFICATE_STATUS, "no proof: " + proof->reason);
+    } else if (!save_file(*args.coq, proof->text, &err)) {
       tell(NOT_WRITTEN_STATUS, err);
     }
   }

@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view USAGE =
     "usage: amberlode-report [--json] [--holes N] [--svg FILE] [--period-limit N]\n"
     "                        [--work-budget N] [--figures LIST]\n"
-    "                        [--certificate FILE [--leaf N]] CANDIDATE.txt";
+    "                        [--certificate FILE [--leaf N]] [--coq FILE] CANDIDATE.txt";
 
 // The values getopt_long returns for the long options: above every character, so that
 // an option given a value it does not take (optopt set to one of these) is told apart
@@ -31,6 +31,7 @@ enum Option : int {
   FIGURES,
   CERTIFICATE,
   LEAF,
+  COQ,
   HELP,
   VERSION,
 };
@@ -44,6 +45,7 @@ constexpr option LONG_OPTIONS[] = {
     {"figures", required_argument, nullptr, FIGURES},
     {"certificate", required_argument, nullptr, CERTIFICATE},
     {"leaf", required_argument, nullptr, LEAF},
+    {"coq", required_argument, nullptr, COQ},
     {"help", no_argument, nullptr, HELP},
     {"version", no_argument, nullptr, VERSION},
     {nullptr, 0, nullptr, 0},
@@ -189,8 +191,9 @@ bool take_value(int value, std::string_view text, ReportArguments* a, std::strin
       return false;
     case SVG:
     case CERTIFICATE:
+    case COQ:
       if (!text.empty()) {
-        (value == SVG ? a->svg : a->certificate) = text;
+        (value == SVG ? a->svg : value == CERTIFICATE ? a->certificate : a->coq) = text;
         return true;
       }
       *why = "option --" + std::string(long_name(value)) + " needs a file name";
@@ -251,7 +254,7 @@ ReportArguments read_report_arguments(int argc, const char* const* argv) {
         a.kind = ReportArguments::Kind::version;
         return a;
       case ':':
-        if (optopt == SVG || optopt == CERTIFICATE) {
+        if (optopt == SVG || optopt == CERTIFICATE || optopt == COQ) {
           return usage("option --" + std::string(long_name(optopt)) + " needs a file name");
         }
         if (optopt == FIGURES) return usage("option --figures needs a list of figure groups");
@@ -303,15 +306,17 @@ Options:
   --certificate FILE  also write the certificate of the verdict into FILE
   --leaf N            list the residues of a certificate's proof nodes whose
                       period is at most N, from 1 to 1048576 (default 65536)
+  --coq FILE          also write the verdict as a theorem with its proof, a Coq
+                      file checked by coqc, into FILE
   -h, --help          print this help and exit
   --version           print the version and exit
 
 A long option may be abbreviated to any prefix that names it alone.
 
 Exit status: 0 when the candidate passes, 1 when it fails (the report says why),
-2 for a wrong command line, 3 when the picture or the certificate could not be
-written, 4 when no picture is drawn for the family, 5 when the verdict has no
-certificate, 101 when no report could be made.
+2 for a wrong command line, 3 when the picture, the certificate or the proof could
+not be written, 4 when no picture is drawn for the family, 5 when the verdict has
+no certificate or no proof, 101 when no report could be made.
 )";
   return s;
 }

@@ -45,6 +45,17 @@ std::optional<Certificate> make_certificate(std::string_view text,
   return std::nullopt;
 }
 
+std::optional<Certificate> make_coq_proof(std::string_view text,
+                                          const CertificateOptions& options) noexcept {
+  try {
+    Certificate c = coq_text(text, options);
+    if (c.status != Certificate::Status::out_of_memory) return c;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> render_document(const Report& report, bool json, int status) noexcept {
   try {
     return json ? report_json(report, status) : report_summary(report);

@@ -28,6 +28,10 @@ std::optional<Report> make_not_utf8_report(std::string_view reason,
 std::optional<Certificate> make_certificate(std::string_view text,
                                             const CertificateOptions& options) noexcept;
 
+// The Coq proof of the candidate text's verdict (coq_text), the same way.
+std::optional<Certificate> make_coq_proof(std::string_view text,
+                                          const CertificateOptions& options) noexcept;
+
 // The report for standard output, as JSON (with the exit status `status` for its readers)
 // or as text; and the SVG picture.
 std::optional<std::string> render_document(const Report& report, bool json, int status) noexcept;

@@ -10,14 +10,15 @@
 namespace amberlode {
 
 inline constexpr int USAGE_STATUS = 2;
-// --svg or --certificate named a file that could not be written; the report itself was
-// printed.
+// --svg, --certificate or --coq named a file that could not be written; the report itself
+// was printed.
 inline constexpr int NOT_WRITTEN_STATUS = 3;
 // --svg was given for a family whose period is above PICTURE_PERIOD_LIMIT: the file was
 // written, and its picture says that no picture is drawn at that period.
 inline constexpr int NO_PICTURE_STATUS = 4;
-// --certificate was given for a verdict that has no certificate (an admission rule), or
-// whose certificate would cost more than the work budget: nothing was written.
+// --certificate or --coq was given for a verdict that has no certificate or proof (an
+// admission rule), or whose certificate or proof would cost more than the work budget:
+// nothing was written.
 inline constexpr int NO_CERTIFICATE_STATUS = 5;
 
 // The library draws the residues of a family up to the command's own period limit and
