@@ -71,12 +71,18 @@ TEST(CoqOption, WritesTheProofOrSaysWhyNot) {
        "amberlode-report: cannot write no/such/dir/p.v: No such file or directory (os error "
        "2)\n",
        3},
-      {"12 2 2 0 2 1",
+      {"12 5 2 0 3 0 4 1 6 5 12 7",
        {"--coq", "p.v", "--certificate", "no/such/c", "f.txt"},
-       false,
-       "amberlode-report: cannot write no/such/c: No such file or directory (os error 2)\n" +
-           NO_PROOF,
+       true,
+       "amberlode-report: cannot write no/such/c: No such file or directory (os error 2)\n",
        3},
+      {"12 2 2 0 2 1",
+       {"--certificate", "c", "--coq", "p.v", "f.txt"},
+       false,
+       "amberlode-report: no certificate: a certificate states a pass, a hole or an inessential "
+       "class, not this verdict\n" +
+           NO_PROOF,
+       5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + " with " + c.args.front());
