@@ -181,3 +181,16 @@ def certificate_classes(
     work_budget: Optional[_Integer] = None,
     leaf_bound: _Integer = 65536,
 ) -> str: ...
+def coq_text(
+    text: _Text,
+    *,
+    period_limit: Optional[_Integer] = None,
+    work_budget: Optional[_Integer] = None,
+) -> str: ...
+def certificate_coq(
+    cutoff: _Integer,
+    classes: _Classes,
+    *,
+    period_limit: Optional[_Integer] = None,
+    work_budget: Optional[_Integer] = None,
+) -> str: ...
