@@ -63,16 +63,27 @@ std::string opening(std::span<const NodeClass> family) {
 
 // "x limit L family", the arguments every statement begins with.
 std::string arguments(const CoqStatement& s) {
-  return to_decimal(s.cutoff) + " " + to_decimal(s.period_limit) + " " + to_decimal(s.period) +
-         " family";
+  std::string out = to_decimal(s.cutoff);
+  out += ' ';
+  out += to_decimal(s.period_limit);
+  out += ' ';
+  out += to_decimal(s.period);
+  out += " family";
+  return out;
 }
 
 std::string closing(const CoqStatement& s, std::string_view statement_tail,
                     std::string_view proof_tail) {
-  const std::string name(statement_name(s.kind));
-  std::string out = "Theorem verdict : " + name + " " + arguments(s);
+  const std::string_view name = statement_name(s.kind);
+  std::string out = "Theorem verdict : ";
+  out += name;
+  out += ' ';
+  out += arguments(s);
   out += statement_tail;
-  out += ".\nProof.\n  apply (check_" + name + "_sound " + arguments(s);
+  out += ".\nProof.\n  apply (check_";
+  out += name;
+  out += "_sound ";
+  out += arguments(s);
   out += proof_tail;
   out += ").\n  vm_cast_no_check (@eq_refl bool true).\nQed.\n";
   return out;
@@ -129,15 +140,22 @@ std::string write_coq_proof(const CoqStatement& statement, std::span<const NodeC
   out += "].\n\n";
   std::string tail;
   if (statement.kind == CoqStatement::Kind::inessential) {
-    tail = " " + std::to_string(statement.class_number) + "%nat";
+    tail += ' ';
+    append(&tail, statement.class_number);
+    tail += "%nat";
   }
-  out += closing(statement, tail, tail + " witnesses proof");
+  std::string proof_tail = tail;
+  proof_tail += " witnesses proof";
+  out += closing(statement, tail, proof_tail);
   return out;
 }
 
 std::string write_coq_hole(const CoqStatement& statement, std::span<const NodeClass> family) {
-  const std::string tail = " " + to_decimal(statement.hole);
-  return opening(family) + closing(statement, tail, tail);
+  std::string tail(1, ' ');
+  tail += to_decimal(statement.hole);
+  std::string out = opening(family);
+  out += closing(statement, tail, tail);
+  return out;
 }
 
 }  // namespace amberlode
