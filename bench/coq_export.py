@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""The Coq proof of a covering family's verdict, written with Python's integers, for
-families beyond the command's 128-bit reach (the Erdos towers above 10^40 of the Coq
-figures in bench/README.md). It writes the same proof as amberlode-report --coq: the
-family, the witnesses, and a split on the smallest prime of each node's period, with
-nodes shared, classes inside another class dropped, and each child class hinted with
-the position of the class it maps into.
+"""The Coq proof that a tower of Erdos's cover passes, written with Python's integers, for
+towers beyond the command's 128-bit reach (above 10^40 in the Coq figures of
+bench/README.md). The proof is laid out as amberlode-report --coq lays it out: the family,
+the witnesses, and a split on the smallest prime of each node's period, with nodes
+shared, classes inside another class dropped, and each child class hinted with the
+position of the class it maps into. The cutoff and the period limit of the theorem are
+the tower's period.
 
-    coq_export.py tower LEVELS > tower.v      Erdos's cover nested LEVELS times
+    coq_export.py LEVELS > tower.v      Erdos's cover nested LEVELS times: period 12^LEVELS
 """
 import math
 import sys
@@ -78,14 +79,15 @@ def classes_text(cs):
     return "[" + "; ".join("(%d, %d)" % c for c in cs) + "]"
 
 
-def write(name, cutoff, limit, family, witnesses, root):
+def write(cutoff, limit, family, witnesses):
     proof = Proof()
-    root_number = proof.prove(reduce(root))
-    assert root_number == len(proof.nodes)
+    proof.prove(reduce(family))
     period = 1
     for n, _ in family:
         period = math.lcm(period, n)
-    out = ["From Coq Require Import ZArith List.",
+    out = ["(* The verdict of amberlode on a family of residue classes, as a theorem for Coq's",
+           "   kernel: coqc -Q DIR Amberlode FILE.v, where DIR holds the compiled library. *)",
+           "From Coq Require Import ZArith List.",
            "From Amberlode Require Import Statement Check.",
            "Import ListNotations.", "Open Scope Z_scope.", "",
            "Definition family : list (Z * Z) := [",
@@ -100,9 +102,9 @@ def write(name, cutoff, limit, family, witnesses, root):
             ks = "; ".join("(%d, [%s])" % (k, "; ".join(map(str, hs))) for k, hs in kids)
             items.append("  split %s %d [%s]" % (classes_text(cs), m, ks))
     out.append(";\n".join(items) + "].")
-    out += ["", "Theorem %s : pass %d %d %d family." % (name, cutoff, limit, period),
-            "Proof.",
-            "  apply (check_pass_sound %d %d %d family witnesses proof)." % (cutoff, limit, period),
+    arguments = "%d %d %d family" % (cutoff, limit, period)
+    out += ["", "Theorem verdict : pass %s." % arguments, "Proof.",
+            "  apply (check_pass_sound %s witnesses proof)." % arguments,
             "  vm_cast_no_check (@eq_refl bool true).", "Qed.", ""]
     return "\n".join(out)
 
@@ -123,19 +125,11 @@ def tower(levels):
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "tower":
-        family, witnesses = tower(int(sys.argv[2]))
-        cutoff = family[-1][0]
-        sys.stdout.write(write("tower", cutoff, cutoff, family, witnesses, family))
-    elif len(sys.argv) == 3:
-        # FAMILY CERT: a candidate file and its certificate (for the witnesses)
-        tokens = open(sys.argv[1]).read().split()
-        cutoff, k = int(tokens[0]), int(tokens[1])
-        family = [(int(tokens[2 + 2 * i]), int(tokens[3 + 2 * i])) for i in range(k)]
-        w = next(l for l in open(sys.argv[2]) if l.startswith("W ")).split()[1:]
-        sys.stdout.write(write("verdict", cutoff, 100000000, family, list(map(int, w)), family))
-    else:
+    if len(sys.argv) != 2 or not sys.argv[1].isdigit() or int(sys.argv[1]) < 1:
         sys.exit(__doc__)
+    family, witnesses = tower(int(sys.argv[1]))
+    period = family[-1][0]
+    sys.stdout.write(write(period, period, family, witnesses))
 
 
 if __name__ == "__main__":
