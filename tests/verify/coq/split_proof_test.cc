@@ -63,7 +63,8 @@ void expect_valid(const SplitProof& proof, const std::vector<NodeClass>& root) {
 }
 
 SplitProof prove(std::vector<NodeClass> root) {
-  return build_split_proof(std::move(root), factor_u64(period_of(root)), uint64_t{1} << 30);
+  const std::vector<PrimePower> primes = factor_u64(period_of(root));
+  return build_split_proof(std::move(root), primes, uint64_t{1} << 30);
 }
 
 TEST(SplitProof, ProvesKnownCovers) {
