@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <map>
-#include <numeric>
 #include <utility>
 
 #include "base/arith.h"
@@ -26,11 +25,8 @@ class Builder {
     SplitNode node;
     if (classes.front().modulus != 1) {
       node.prime = smallest_prime(classes);
-      for (uint64_t t = 0; t < node.prime; ++t) {
-        SplitKid kid = child(classes, node.prime, t);
-        if (status_ != SplitProof::Status::proved) return 0;
-        node.kids.push_back(std::move(kid));
-      }
+      split(classes, node.prime, &node);
+      if (status_ != SplitProof::Status::proved) return 0;
     }
     node.classes = classes;
     nodes_.push_back(std::move(node));
@@ -62,34 +58,49 @@ class Builder {
 
   // The classes seen by y where x = t + p * y: (n / p, (a - t) / p) from a class (n, a)
   // that p divides when a = t (mod p), and (n, (a - t) / p mod n) from one it does not.
-  SplitKid child(std::span<const NodeClass> classes, uint64_t p, uint64_t t) {
-    std::vector<NodeClass> seen;
-    std::vector<uint32_t> origin;
-    seen.reserve(classes.size());
-    origin.reserve(classes.size());
-    work_ += classes.size();
-    if (work_ > budget_) {
-      status_ = SplitProof::Status::too_costly;
-      return {};
-    }
+  // For the latter the residue steps down by 1 / p (mod n) from one t to the next, so
+  // one inverse a class gives every t its residue.
+  void split(std::span<const NodeClass> classes, uint64_t p, SplitNode* node) {
+    std::vector<uint64_t> step(classes.size(), 0);  // 1 / p mod n, for n prime to p
+    std::vector<uint64_t> seen_at(classes.size(), 0);
     for (size_t j = 0; j < classes.size(); ++j) {
       const NodeClass& c = classes[j];
-      if (c.modulus % p == 0) {
-        if (c.residue % p != t) continue;
-        seen.push_back({c.modulus / p, (c.residue - t) / p});
-      } else {
-        const uint64_t shift = (c.residue + c.modulus - t % c.modulus) % c.modulus;
-        seen.push_back(
-            {c.modulus, mul_mod(shift, inverse_mod(p % c.modulus, c.modulus), c.modulus)});
-      }
-      // Exact: a node has far fewer than 2^32 classes.
-      origin.push_back(static_cast<uint32_t>(j));
+      if (c.modulus % p == 0) continue;
+      step[j] = inverse_mod(p % c.modulus, c.modulus);
+      seen_at[j] = mul_mod(c.residue, step[j], c.modulus);  // the residue at t = 0
     }
-    reduce_split_node(&seen, &origin);
-    SplitKid kid;
-    kid.node = prove(std::move(seen));
-    kid.hints = std::move(origin);
-    return kid;
+    for (uint64_t t = 0; t < p; ++t) {
+      work_ += classes.size();
+      if (work_ > budget_) {
+        status_ = SplitProof::Status::too_costly;
+        return;
+      }
+      std::vector<Origin> seen;
+      seen.reserve(classes.size());
+      for (size_t j = 0; j < classes.size(); ++j) {
+        const NodeClass& c = classes[j];
+        // Exact: a node has far fewer than 2^32 classes.
+        const auto origin = static_cast<uint32_t>(j);
+        if (c.modulus % p != 0) {
+          seen.push_back({{c.modulus, seen_at[j]}, origin});
+          seen_at[j] =
+              seen_at[j] >= step[j] ? seen_at[j] - step[j] : seen_at[j] + (c.modulus - step[j]);
+        } else if (c.residue % p == t) {
+          seen.push_back({{c.modulus / p, (c.residue - t) / p}, origin});
+        }
+      }
+      reduce_origins(&seen);
+      std::vector<NodeClass> kept(seen.size());
+      SplitKid kid;
+      kid.hints.resize(seen.size());
+      for (size_t i = 0; i < seen.size(); ++i) {
+        kept[i] = seen[i].c;
+        kid.hints[i] = seen[i].origin;
+      }
+      kid.node = prove(std::move(kept));
+      if (status_ != SplitProof::Status::proved) return;
+      node->kids.push_back(std::move(kid));
+    }
   }
 
   std::span<const PrimePower> primes_;
@@ -106,30 +117,40 @@ bool inside(const NodeClass& inner, const NodeClass& outer) {
 
 }  // namespace
 
-void reduce_split_node(std::vector<NodeClass>* classes, std::vector<uint32_t>* origin) {
-  std::vector<size_t> order(classes->size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  // Stable, so the first of equal classes stays first.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return (*classes)[a] < (*classes)[b]; });
-  std::vector<NodeClass> kept;
-  std::vector<uint32_t> kept_origin;
-  for (const size_t i : order) {
-    const NodeClass& c = (*classes)[i];
-    if (c.modulus == 1) {
-      kept.assign(1, {1, 0});
-      kept_origin.assign(1, origin ? (*origin)[i] : 0);
+void reduce_origins(std::vector<Origin>* classes) {
+  // By class, then origin: the first of equal classes is the one of least origin.
+  std::sort(classes->begin(), classes->end(), [](const Origin& a, const Origin& b) {
+    return a.c == b.c ? a.origin < b.origin : a.c < b.c;
+  });
+  size_t kept = 0;
+  for (size_t i = 0; i < classes->size(); ++i) {
+    const Origin& o = (*classes)[i];
+    if (o.c.modulus == 1) {
+      (*classes)[0] = {{1, 0}, o.origin};
+      kept = 1;
       break;
     }
     // A class can only lie inside one of a smaller or equal modulus, all kept before it.
-    if (std::any_of(kept.begin(), kept.end(), [&](const NodeClass& k) { return inside(c, k); })) {
-      continue;
-    }
-    kept.push_back(c);
-    if (origin) kept_origin.push_back((*origin)[i]);
+    bool covered = false;
+    for (size_t k = 0; k < kept && !covered; ++k) covered = inside(o.c, (*classes)[k].c);
+    if (!covered) (*classes)[kept++] = o;
   }
-  *classes = std::move(kept);
-  if (origin) *origin = std::move(kept_origin);
+  classes->resize(kept);
+}
+
+void reduce_split_node(std::vector<NodeClass>* classes, std::vector<uint32_t>* origin) {
+  std::vector<Origin> tracked(classes->size());
+  for (size_t i = 0; i < classes->size(); ++i) {
+    // Exact: a node has far fewer than 2^32 classes.
+    tracked[i] = {(*classes)[i], origin ? (*origin)[i] : static_cast<uint32_t>(i)};
+  }
+  reduce_origins(&tracked);
+  classes->resize(tracked.size());
+  if (origin) origin->resize(tracked.size());
+  for (size_t i = 0; i < tracked.size(); ++i) {
+    (*classes)[i] = tracked[i].c;
+    if (origin) (*origin)[i] = tracked[i].origin;
+  }
 }
 
 SplitProof build_split_proof(std::vector<NodeClass> root, std::span<const PrimePower> primes,

@@ -45,7 +45,14 @@ SplitProof build_split_proof(std::vector<NodeClass> root, std::span<const PrimeP
 
 // Sorts the classes, drops repeats and every class that lies inside another, and leaves
 // the single class 0 (mod 1) when there is one of modulus 1. `origin`, when given, runs
-// alongside: the entry kept for a class is the first of its repeats.
+// alongside: the entry kept for a class is the repeat of least origin.
 void reduce_split_node(std::vector<NodeClass>* classes, std::vector<uint32_t>* origin = nullptr);
+
+// A class with the position it comes from, and the same reduction on such pairs.
+struct Origin {
+  NodeClass c;
+  uint32_t origin;
+};
+void reduce_origins(std::vector<Origin>* classes);
 
 }  // namespace amberlode
