@@ -130,9 +130,13 @@ void reduce_origins(std::vector<Origin>* classes) {
       kept = 1;
       break;
     }
-    // A class can only lie inside one of a smaller or equal modulus, all kept before it.
-    bool covered = false;
-    for (size_t k = 0; k < kept && !covered; ++k) covered = inside(o.c, (*classes)[k].c);
+    // A class can only lie inside one kept before it: a repeat (the last one kept, the
+    // order being by class) or one whose modulus divides its own, so at most half of it.
+    bool covered = kept > 0 && (*classes)[kept - 1].c == o.c;
+    const uint64_t half = o.c.modulus / 2;
+    for (size_t k = 0; k < kept && !covered && (*classes)[k].c.modulus <= half; ++k) {
+      covered = inside(o.c, (*classes)[k].c);
+    }
     if (!covered) (*classes)[kept++] = o;
   }
   classes->resize(kept);
