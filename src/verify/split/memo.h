@@ -60,19 +60,20 @@ class NodeKeys {
   std::vector<uint64_t> position_hash_;
 };
 
+// What a memo holds at most.
+struct MemoLimits {
+  size_t elements;  // positions of keys and entries of values, 4 bytes each at most
+  size_t keys;
+  // Takes room for every element when the first key is stored, so that the memo never
+  // holds two copies of its positions while it grows.
+  bool reserve = false;
+};
+
 template <class Value>
 class SplitMemo {
  public:
-  struct Limits {
-    size_t elements;  // positions of keys and entries of values, 4 bytes each at most
-    size_t keys;
-    // Takes room for every element when the first key is stored, so that the memo never
-    // holds two copies of its positions while it grows.
-    bool reserve = false;
-  };
-
   // For a family of `classes` classes.
-  SplitMemo(size_t classes, Limits limits) : classes_(classes), limits_(limits) {}
+  SplitMemo(size_t classes, MemoLimits limits) : classes_(classes), limits_(limits) {}
 
   // The value stored under the node, or null.
   Value* find(MemoKey key, std::span<const SplitClass> node) {
@@ -126,7 +127,7 @@ class SplitMemo {
  public:
   // What the memo holds at most, beside the values' own lists: the positions, the
   // entries, the table (two slots a key at most) and a mark a class of the family.
-  static constexpr size_t bytes_for(Limits limits, size_t classes) {
+  static constexpr size_t bytes_for(MemoLimits limits, size_t classes) {
     return limits.elements * 4 + limits.keys * sizeof(Entry) + 2 * limits.keys * 4 + classes * 4;
   }
 
@@ -164,7 +165,7 @@ class SplitMemo {
   }
 
   size_t classes_;
-  Limits limits_;
+  MemoLimits limits_;
   std::vector<uint32_t> table_;  // entry numbers, a power of two of slots, or none yet
   std::vector<Entry> entries_;
   std::vector<uint32_t> positions_;  // the keys' class positions, one key after another

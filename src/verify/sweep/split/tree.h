@@ -89,7 +89,7 @@ class SplitTree {
 
   // The memo's bounds: with the table and a mark a class, it stays within
   // SplitMemo::bytes_for(MEMO_LIMITS, classes).
-  static constexpr SplitMemo<MemoState>::Limits MEMO_LIMITS = {size_t{16} * 1024, 4096, true};
+  static constexpr MemoLimits MEMO_LIMITS = {size_t{16} * 1024, 4096, true};
 
  private:
   bool sought(const SplitClass& c) const { return found_[c.index] == 0; }
