@@ -12,6 +12,8 @@
 namespace amberlode {
 namespace {
 
+// Every member that both analyses fill (the picture is the marking's alone), member by
+// member where a difference needs naming; each class whole.
 void expect_same(const Coverage& a, const Coverage& b) {
   EXPECT_EQ(a.uncovered_count, b.uncovered_count);
   EXPECT_EQ(a.first_holes, b.first_holes);
@@ -22,17 +24,11 @@ void expect_same(const Coverage& a, const Coverage& b) {
   EXPECT_EQ(a.irredundant, b.irredundant);
   ASSERT_EQ(a.classes.size(), b.classes.size());
   for (size_t i = 0; i < a.classes.size(); ++i) {
-    SCOPED_TRACE("class " + std::to_string(i + 1));
-    const ClassCoverage& x = a.classes[i];
-    const ClassCoverage& y = b.classes[i];
-    EXPECT_EQ(x.private_count, y.private_count);
-    EXPECT_EQ(x.has_witness, y.has_witness);
-    EXPECT_EQ(x.witness, y.witness);
-    EXPECT_EQ(x.contained_in, y.contained_in);
-    EXPECT_EQ(x.shrinkable, y.shrinkable);
-    EXPECT_EQ(x.shrink_residue, y.shrink_residue);
-    EXPECT_EQ(x.shrink_modulus, y.shrink_modulus);
+    EXPECT_TRUE(a.classes[i] == b.classes[i]) << "class " << i + 1;
   }
+  Coverage without_picture = a;
+  without_picture.picture = b.picture;
+  EXPECT_TRUE(without_picture == b);
 }
 
 u128 period_of(const std::vector<ResidueClass>& classes) {
