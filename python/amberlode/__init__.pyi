@@ -3,7 +3,7 @@
 from collections.abc import Iterable
 from typing import Any, ClassVar, Optional, Protocol, Sequence, Tuple, Union
 
-from ._enums import Figures as Figures, Kind as Kind, Rule as Rule
+from ._enums import Analysis as Analysis, Figures as Figures, Kind as Kind, Rule as Rule
 
 __version__: str
 
@@ -76,6 +76,8 @@ class Report:
     def line(self) -> str: ...
     @property
     def status(self) -> int: ...
+    @property
+    def analysis(self) -> Analysis: ...
     @property
     def analysed(self) -> bool: ...
     @property

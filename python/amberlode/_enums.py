@@ -1,5 +1,5 @@
-"""The kinds of verdict, the rules that decide one, and the groups of figures of a report,
-as Python enumerations.
+"""The kinds of verdict, the rules that decide one, how far a report went and the groups of
+figures of a report, as Python enumerations.
 
 The values are the names the C++ library gives them (``Kind.PASS.value == "pass"``,
 ``Rule.NOT_MINIMAL.value == "not_minimal"``), which are also the names in the report's
@@ -58,6 +58,22 @@ class Rule(enum.Enum):
     """not a covering system: residue {r} modulo ... {L} is uncovered"""
     NOT_MINIMAL = "not_minimal"
     """not minimal: removing class {a} (mod {n}) still leaves a cover"""
+
+
+class Analysis(enum.Enum):
+    """How far a report went beyond its verdict; every member but ``ANALYSED`` leaves the
+    verdict alone."""
+
+    ANALYSED = "analysed"
+    """The figures asked for are computed."""
+    VERDICT_ONLY = "verdict_only"
+    """The family breaks a rule the report does not read past, or has no class."""
+    PERIOD_TOO_LARGE = "period_too_large"
+    """The common period is above the period limit."""
+    TOO_COSTLY = "too_costly"
+    """The analysis would cost more than the work budget."""
+    OUT_OF_MEMORY = "out_of_memory"
+    """The analysis ran out of memory; raised as MemoryError, never returned."""
 
 
 class Figures(enum.Flag):

@@ -56,7 +56,7 @@ Verdict decided(Verdict verdict) {
 // (the command ends with status 101 then too).
 Report decided(Report report) {
   decided(report.verdict);
-  if (report.out_of_memory) {
+  if (report.analysis == Analysis::out_of_memory) {
     PyErr_SetString(PyExc_MemoryError, "out of memory while analysing the family");
     throw py::error_already_set();
   }
@@ -109,20 +109,10 @@ bool settled(const Certificate& certificate, const CertificateOptions& tried,
          tried.period_limit == wanted.period_limit;
 }
 
-// A report is analysed through four rules; one that stops at them unanalysed may have met
-// the lowered limit further on.
+// A report reads on past some rules: the library says when it stopped at the period limit,
+// which the lowered limit may have met where the caller's would not.
 bool settled(const Report& report, const ReportOptions& tried, const ReportOptions& wanted) {
-  if (report.analysed || tried.period_limit == wanted.period_limit) return true;
-  switch (report.verdict.rule) {
-    case Verdict::Rule::modulus_too_small:
-    case Verdict::Rule::not_increasing:
-    case Verdict::Rule::above_cutoff:
-    case Verdict::Rule::not_canonical:
-    case Verdict::Rule::period_too_large:
-      return false;
-    default:
-      return true;
-  }
+  return report.analysis != Analysis::period_too_large || tried.period_limit == wanted.period_limit;
 }
 
 // `call(options)` with the GIL released: first on this thread under the lowered limit when
@@ -271,6 +261,7 @@ PYBIND11_MODULE(_core, m) {
   ap::load_enums(enums);
   ap::wait_for_workers_at_exit();
   m.attr("Kind") = enums.attr("Kind");
+  m.attr("Analysis") = enums.attr("Analysis");
   m.attr("Rule") = enums.attr("Rule");
   m.attr("Figures") = enums.attr("Figures");
   ap::bind_verdict(m);

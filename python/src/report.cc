@@ -83,14 +83,19 @@ The attributes are plain values; as_dict() and to_json() give the same report as
 to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
       .def_readonly("verdict", &Report::verdict, "The Verdict, exactly the command's.")
       .def_property_readonly(
-          "line", [](const Report& r) { return bare_line(r.line); },
+          "line", [](const Report& r) { return bare_line(verdict_line(r.verdict)); },
           "The command's line for the verdict, without its newline.")
       .def_property_readonly("status", command_status, "The command's exit status: 0 or 1.")
-      .def_readonly("analysed", &Report::analysed,
-                    "Whether the family was analysed; when False only the verdict is set.")
-      .def_readonly("too_costly", &Report::too_costly,
-                    "Whether the analysis was left out because it would cost more than the "
-                    "work budget allows (analysed is then False; the verdict stands).")
+      .def_readonly("analysis", &Report::analysis,
+                    "How far the report went beyond its verdict, as Analysis.")
+      .def_property_readonly(
+          "analysed", [](const Report& r) { return r.analysis == Analysis::analysed; },
+          "Whether the family was analysed (analysis is Analysis.ANALYSED); when False only "
+          "the verdict is set.")
+      .def_property_readonly(
+          "too_costly", [](const Report& r) { return r.analysis == Analysis::too_costly; },
+          "Whether the analysis was left out because it would cost more than the work budget "
+          "allows (analysis is Analysis.TOO_COSTLY; the verdict stands).")
       .def_readonly("rule_breaks", &Report::rule_breaks,
                     "Each rule the family breaks, as RuleBreak.")
       .def_readonly("count", &Report::count, "k, the number of classes.")
@@ -148,7 +153,8 @@ to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
           "_repr_svg_", [](const Report& r) { return unlocked_text(r, report_svg); },
           "The SVG picture, for notebooks.")
       .def("__str__", [](const Report& r) { return unlocked_text(r, report_summary); })
-      .def("__repr__", [](const Report& r) { return "<Report " + bare_line(r.line) + ">"; });
+      .def("__repr__",
+           [](const Report& r) { return "<Report " + bare_line(verdict_line(r.verdict)) + ">"; });
 }
 
 }  // namespace amberlode::python

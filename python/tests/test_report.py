@@ -158,6 +158,32 @@ class Options(unittest.TestCase):
         self.assertEqual(r.to_json(), amberlode.report_classes(
             70000, [(2, 0), (65537, 0), (65537, 1)]).to_json())
 
+    def test_every_rule_read_past_above_the_lowered_limit(self):
+        # One row per way a small call can stop at its lowered limit (2**16) where the
+        # caller's limit goes on: the report is the one of the caller's limit, text or
+        # numbers alike.
+        A = amberlode.Analysis
+        rows = [
+            ("modulus 1", b"70000 2 1 0 65537 0", A.ANALYSED),
+            ("not increasing", b"70000 3 3 0 2 0 65537 0", A.ANALYSED),
+            ("above the cutoff", b"65536 2 2 0 65537 0", A.ANALYSED),
+            ("not canonical", b"70000 2 2 0 65537 65538", A.ANALYSED),
+            ("uncovered", b"131072 1 131072 0", A.ANALYSED),
+            ("period past the limit after a break", b"70000 4 3 0 2 0 99991 0 99989 0",
+             A.PERIOD_TOO_LARGE),
+            ("period past the limit", b"200000 2 65537 0 65539 0", A.PERIOD_TOO_LARGE),
+        ]
+        for name, text, analysis in rows:
+            fields = [int(f) for f in text.split()]
+            pairs = list(zip(fields[2::2], fields[3::2]))
+            for r in (amberlode.report_text(text), amberlode.report_classes(fields[0], pairs)):
+                with self.subTest(name):
+                    self.assertIs(r.analysis, analysis)
+                    self.assertEqual(r.analysed, analysis is A.ANALYSED)
+                    self.assertEqual(r.line, amberlode.check_text(text).line)
+                    if r.analysed:
+                        self.assertGreater(r.period, 2**16)
+
 
 class Formats(unittest.TestCase):
     FAMILIES = [(12, ERDOS), (12, ERDOS[:-1]), (4, [(2, 0), (4, 0)]), (12, [])]

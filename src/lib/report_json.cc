@@ -136,6 +136,10 @@ void bigs(Json& j, const Of<Field>& o) {
   j.array(o.*Field, [&j](u128 v) { j.big(v); });
 }
 
+template <Analysis Value>
+void analysis_is(Json& j, const Report& r) {
+  j.boolean(r.analysis == Value);
+}
 template <typename T, size_t N>
 void object(Json& j, bool multiline, const T& o, const Member<T> (&members)[N]) {
   j.object(multiline, [&] {
@@ -224,12 +228,12 @@ constexpr Member<Picture> PICTURE[] = {
 
 constexpr Member<Report> REPORT[] = {
     {"version", [](Json& j, const Report&) { j.number(SCHEMA_VERSION); }},
-    {"line", string<&Report::line>},
-    {"status", nullptr},  // the exit status the caller gives
+    {"line", [](Json& j, const Report& r) { j.string(verdict_line(r.verdict)); }},
+    {"status", nullptr},  // the exit status the caller gives, when it gives one
     {"verdict", [](Json& j, const Report& r) { object(j, false, r.verdict, VERDICT); }},
-    {"analysed", boolean<&Report::analysed>},
-    {"out_of_memory", boolean<&Report::out_of_memory>},
-    {"too_costly", boolean<&Report::too_costly>},
+    {"analysed", analysis_is<Analysis::analysed>},
+    {"out_of_memory", analysis_is<Analysis::out_of_memory>},
+    {"too_costly", analysis_is<Analysis::too_costly>},
     {"rule_breaks",
      [](Json& j, const Report& r) {
        j.array(r.rule_breaks, [&j](const RuleBreak& b) { object(j, false, b, RULE_BREAK); });
@@ -270,14 +274,16 @@ constexpr Member<Report> REPORT[] = {
 
 }  // namespace
 
-std::string report_json(const Report& r, int status) {
+std::string report_json(const Report& r, std::optional<int> status) {
   Json j;
   j.object(true, [&] {
     for (const Member<Report>& m : REPORT) {
-      j.key(m.name);
       if (m.write == nullptr) {
-        j.number(static_cast<uint64_t>(status));  // the caller's: not a field of Report
+        if (!status) continue;
+        j.key(m.name);
+        j.number(static_cast<uint64_t>(*status));  // the caller's: not a field of Report
       } else {
+        j.key(m.name);
         m.write(j, r);
       }
     }

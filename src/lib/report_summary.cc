@@ -148,11 +148,13 @@ std::string table(const std::vector<std::vector<std::string>>& rows) {
 }  // namespace
 
 std::string report_summary(const Report& r) {
-  std::string out = r.line;
+  std::string out = verdict_line(r.verdict);
   if (r.verdict.kind == Verdict::Kind::internal) out += "no verdict: " + r.verdict.reason + "\n";
-  if (r.out_of_memory) out += "not analysed: out of memory\n";
-  if (r.too_costly) out += "not analysed: the analysis would cost more than the work budget\n";
-  if (!r.analysed) return out;
+  if (r.analysis == Analysis::out_of_memory) out += "not analysed: out of memory\n";
+  if (r.analysis == Analysis::too_costly) {
+    out += "not analysed: the analysis would cost more than the work budget\n";
+  }
+  if (r.analysis != Analysis::analysed) return out;
 
   for (size_t i = 0; i < r.rule_breaks.size(); ++i) {
     const RuleBreak& b = r.rule_breaks[i];

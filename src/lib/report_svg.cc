@@ -461,12 +461,15 @@ bool drawable(const Report& r) {
 std::string report_svg(const Report& r) {
   Svg svg;
   double height = 100;
-  const std::string title = r.line.empty() ? "no verdict: " + r.verdict.reason : r.line;
-  if (!r.analysed) {
+  const std::string line = verdict_line(r.verdict);
+  const std::string title = line.empty() ? "no verdict: " + r.verdict.reason : line;
+  if (r.analysis != Analysis::analysed) {
     svg.text(16, 48,
-             r.too_costly      ? "not analysed: the analysis would cost more than the work budget"
-             : r.out_of_memory ? "not analysed: out of memory"
-                               : "not analysed: the report of this family is its verdict alone");
+             r.analysis == Analysis::too_costly
+                 ? "not analysed: the analysis would cost more than the work budget"
+             : r.analysis == Analysis::out_of_memory
+                 ? "not analysed: out of memory"
+                 : "not analysed: the report of this family is its verdict alone");
   } else if (r.picture.layout == Picture::Layout::none) {
     svg.text(16, 46, subtitle(r));
     svg.text(16, 72,

@@ -184,8 +184,7 @@ TEST(ReportSvg, SaysWhyThereIsNoPicture) {
   r.period = 200000000;
   EXPECT_NE(report_svg(r).find("no picture: none is drawn above the period 100000000"),
             std::string::npos);
-  r.analysed = false;
-  r.too_costly = true;
+  r.analysis = Analysis::too_costly;
   EXPECT_NE(report_svg(r).find("not analysed: the analysis would cost more than the work budget"),
             std::string::npos);
 }

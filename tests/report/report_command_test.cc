@@ -167,7 +167,6 @@ TEST(ReportCommand, UnreadableFilesFailAsTheCommandDoes) {
   got = run_report(dir, {"--json", "bad.txt"});
   Report want = report_text("\xFF");
   want.verdict.reason = "cannot read bad.txt: stream did not contain valid UTF-8";
-  want.line = "FAIL: " + want.verdict.reason + "\n";
   EXPECT_EQ(got.out, json_of(want, 1));
   EXPECT_NE(got.out.find("\"rule\": \"not_utf8\""), std::string::npos) << got.out;
   EXPECT_EQ(got.err, "");
