@@ -16,7 +16,8 @@ namespace amberlode {
 // too_costly ("exact period {L} is too costly to decide within the work budget; this
 // checker rejects rather than samples") instead of running for long. A period up to
 // 100000000 is always decided, whatever the budget.
-struct CheckOptions : Limits {};
+// A check takes nothing beyond the limits.
+using CheckOptions = Limits;
 
 // Checks a candidate file's content: whitespace-separated decimal fields, the cutoff,
 // the count, then the modulus and residue of each class. Content that is not valid UTF-8
