@@ -191,8 +191,12 @@ is refused.")
       "exact checker for candidate covering systems
 ${amberlode_about}
 
-This package holds the command, which reads a candidate from a text file and
-prints a one-line verdict, its manual page, and example candidates from the
+This package holds the commands, each with its manual page: amberlode, which
+reads a candidate from a text file and prints a one-line verdict;
+amberlode-report, which reports on the candidate as text, JSON or an SVG
+picture and writes a certificate of its verdict; and
+amberlode-verify-certificate, an independent checker of such certificates.
+It also holds the schema of the JSON report and example candidates from the
 literature with their expected verdicts.")
   set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
       "exact checker for candidate covering systems - shared library
@@ -204,8 +208,10 @@ candidates in-process.")
       "exact checker for candidate covering systems - development files
 ${amberlode_about}
 
-This package holds what a C++20 program is built with: the header, the
-static library, the CMake package and the pkg-config file.")
+This package holds what a C++20 program is built with: the headers (the
+umbrella amberlode/amberlode.h and the headers of the check, the report, the
+certificate and their shared types), the static library, the CMake package
+and the pkg-config file.")
   set(CPACK_DEBIAN_PYTHON_DESCRIPTION
       "exact checker for candidate covering systems - Python 3 module
 ${amberlode_about}

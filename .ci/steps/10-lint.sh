@@ -31,8 +31,8 @@ echo "$(tr -cd '\0' <"$tmp/format-files" | wc -c) files checked"
 
 echo "-- layering"
 # Each folder of src/ includes only itself and the folders below it, in this order; a
-# command's folder (src/report) sits on the process layer it shares (src/main).
-layers=(base candidate verify lib main report)
+# command's folder (src/report) sits on the process layer it shares (src/process).
+layers=(base candidate verify lib process check report)
 for i in "${!layers[@]}"; do
   allowed=$(IFS='|'; echo "${layers[*]:0:$((i + 1))}")
   if git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- "src/${layers[$i]}/" |

@@ -10,10 +10,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "main/load.h"
-#include "main/output.h"
-#include "main/save.h"
-#include "main/startup.h"
+#include "process/load.h"
+#include "process/output.h"
+#include "process/save.h"
+#include "process/startup.h"
 #include "report/options.h"
 #include "report/render.h"
 #include "report/status.h"

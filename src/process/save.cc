@@ -1,11 +1,11 @@
 // Saving a file through the system interface. The one place where the commands create
 // files.
-#include "main/save.h"
+#include "process/save.h"
 
 #include <cerrno>
 
-#include "main/output.h"
-#include "main/system_error.h"
+#include "process/output.h"
+#include "process/system_error.h"
 
 namespace amberlode {
 

@@ -1,5 +1,5 @@
 // The real system calls behind the interface, and the open shared by load and save.
-#include "main/system.h"
+#include "process/system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "main/memory_limit.h"
-#include "main/system_error.h"
+#include "process/memory_limit.h"
+#include "process/system_error.h"
 
 namespace amberlode {
 

@@ -1,5 +1,5 @@
 // Standard descriptors and signals at start-up.
-#include "main/startup.h"
+#include "process/startup.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "lib/check.h"
-#include "main/arguments.h"
-#include "main/load.h"
-#include "main/output.h"
-#include "main/startup.h"
+#include "process/arguments.h"
+#include "process/load.h"
+#include "process/output.h"
+#include "process/startup.h"
 
 namespace {
 

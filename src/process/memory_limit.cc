@@ -1,7 +1,7 @@
 // The memory the process can really have: its resource limits, the cgroup limits above
 // it and the physical memory, the least of them. Read once, when a large candidate needs
 // to know how much of it may be text.
-#include "main/memory_limit.h"
+#include "process/memory_limit.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "main/system.h"
+#include "process/system.h"
 
 namespace amberlode {
 

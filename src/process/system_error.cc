@@ -1,5 +1,5 @@
 // System error text from the XSI strerror_r.
-#include "main/system_error.h"
+#include "process/system_error.h"
 
 #include "base/utf8.h"
 

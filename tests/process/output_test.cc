@@ -1,5 +1,5 @@
 // Verdict lines through the write seam: partial writes, interruptions and errors.
-#include "main/output.h"
+#include "process/output.h"
 
 #include <gtest/gtest.h>
 

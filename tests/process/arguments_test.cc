@@ -1,6 +1,6 @@
 // Argument handling in-process, where an empty argument vector can be made (the kernel
 // gives a started program at least an empty element 0).
-#include "main/arguments.h"
+#include "process/arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/system.h"
+#include "process/system.h"
 
 namespace amberlode {
 

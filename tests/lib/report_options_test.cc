@@ -1,5 +1,5 @@
-// The report through the counting split: the options it honours (the figures asked for,
-// the period limit and the work budget) and what it does past them.
+// The report's options as a library call: the figures asked for, the period limit and
+// the work budget, and what the report does past them.
 #include <amberlode/amberlode.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 const std::vector<ResidueClass> ERDOS = {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}};
 
-TEST(ReportThroughSplit, ComputesOnlyTheFiguresAskedFor) {
+TEST(ReportOptions, ComputesOnlyTheFiguresAskedFor) {
   ReportOptions coverage;
   coverage.figures = Figures::coverage;
   const Report c = report_classes(12, ERDOS, coverage);
@@ -35,7 +35,7 @@ TEST(ReportThroughSplit, ComputesOnlyTheFiguresAskedFor) {
 
 // Above the limit the report gives the check's refusal and no analysis; under a larger
 // limit the verdict and the analysis both follow it.
-TEST(ReportThroughSplit, FollowsThePeriodLimit) {
+TEST(ReportOptions, FollowsThePeriodLimit) {
   const std::vector<ResidueClass> classes = {{2, 0}, {1000000007, 1}};
   const Report refused = report_classes(1000000007, classes);
   EXPECT_EQ(refused.verdict.rule, Verdict::Rule::period_too_large);
@@ -54,7 +54,7 @@ TEST(ReportThroughSplit, FollowsThePeriodLimit) {
 
 // Copies of every divisor of 99459360 (moduli not increasing, read through): analysed by
 // the split within the default budget, the rule breaks listed.
-TEST(ReportThroughSplit, RepeatedModuliStayWithinTheBound) {
+TEST(ReportOptions, RepeatedModuliStayWithinTheBound) {
   constexpr uint64_t PERIOD = 99459360;
   std::vector<uint64_t> divisors;
   for (uint64_t d = 2; d <= PERIOD; ++d) {

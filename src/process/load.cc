@@ -1,6 +1,6 @@
 // Reading the candidate file through the system interface, as UTF-8 text, within the
 // memory that the process can have.
-#include "main/load.h"
+#include "process/load.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "base/utf8.h"
-#include "main/system.h"
-#include "main/system_error.h"
+#include "process/system.h"
+#include "process/system_error.h"
 
 namespace amberlode {
 

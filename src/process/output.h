@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "main/system.h"
+#include "process/system.h"
 
 namespace amberlode {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/system.h"
+#include "process/system.h"
 
 namespace amberlode {
 

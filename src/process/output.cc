@@ -1,5 +1,5 @@
 // Verdict lines, the failure exit and internal failures.
-#include "main/output.h"
+#include "process/output.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "main/system_error.h"
+#include "process/system_error.h"
 
 namespace amberlode {
 

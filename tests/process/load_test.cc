@@ -1,7 +1,7 @@
 // The loader through its file-system seam: retries, read errors, memory and its limit,
 // size hints, the early stop on bytes that are not UTF-8; and the memory limit of the
 // process through its own seam.
-#include "main/load.h"
+#include "process/load.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "main/memory_limit.h"
+#include "process/memory_limit.h"
 
 namespace amberlode {
 namespace {

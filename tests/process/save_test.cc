@@ -1,6 +1,6 @@
 // Saving a file through the system interface: the open shared with the loader, short and
 // failing writes, and the late error that only close reports.
-#include "main/save.h"
+#include "process/save.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Argument handling.
-#include "main/arguments.h"
+#include "process/arguments.h"
 
 #include "base/utf8.h"
 
