@@ -100,7 +100,9 @@ UNINSTRUMENTED void check_recipe(const uint8_t* data, size_t size) {
     classes.push_back({n, data[i + 1] % n});
   }
   if (classes.empty()) return;
-  const Report r = report_classes(period, classes);
+  ReportOptions all;
+  all.figures = Figures::all;
+  const Report r = report_classes(period, classes, all);
   require(r.analysis == Analysis::analysed, "a recipe family is analysed");
   const oracle::LiteralCoverage want = oracle::literal_coverage(classes, r.period, 10);
   require(r.multiplicity == want.multiplicity, "multiplicity by counting");

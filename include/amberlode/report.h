@@ -17,17 +17,27 @@ namespace amberlode {
 
 // The groups of figures a report can hold; a caller that needs only some asks for those
 // and pays for those alone. Bit values are append-only (they are ABI, JSON and Python names).
+// What each costs, on the heavy families of the benchmark (L near 10^8, up to 767
+// classes): the coverage figures a few ms through the counting split, the classes and the
+// subfamily tens of ms, the picture a marking of every residue (about a second and 2
+// bytes a residue).
 enum class Figures : unsigned {
   coverage = 1,   // uncovered count, covered share, first holes, hole period and classes,
-                  // multiplicities, the exact flag
+                  // multiplicities, the exact flag, whether the family covers
   classes = 2,    // per class: private count, witness, containment, shrink; inessential
   subfamily = 4,  // the irredundant subfamily (implies the coverage figures)
   picture = 8,    // the data the SVG picture is drawn from
   all = 15,
+  none = 0,
 };
 constexpr Figures operator|(Figures a, Figures b) {
   return static_cast<Figures>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
+// What a report computes unless told: the groups its text and JSON show. The picture's
+// figures are computed when a picture is asked for.
+inline constexpr Figures DEFAULT_FIGURES =
+    Figures::coverage | Figures::classes | Figures::subfamily;
+
 // Whether `set` holds any of the groups in `wanted`.
 constexpr bool has_any_figures(Figures set, Figures wanted) {
   return (static_cast<unsigned>(set) & static_cast<unsigned>(wanted)) != 0;
@@ -37,7 +47,7 @@ constexpr bool has_any_figures(Figures set, Figures wanted) {
 struct ReportOptions : Limits {
   // How many holes, and how many residue classes of the uncovered set, are listed.
   size_t holes = 10;
-  Figures figures = Figures::all;
+  Figures figures = DEFAULT_FIGURES;
 };
 
 // How far a report went beyond its verdict. Values are append-only (ABI, JSON and Python
@@ -116,6 +126,11 @@ struct Report {
 
   // Unless `analysed`, only the verdict above is set.
   Analysis analysis = Analysis::verdict_only;
+  // The groups of figures the report holds: those asked for (the subfamily brings the
+  // coverage figures), none unless analysed. The members of a group it does not hold keep
+  // their empty values and mean nothing: the JSON leaves them out, Python gives None, and
+  // the text does not print them.
+  Figures figures = Figures::none;
   std::vector<RuleBreak> rule_breaks;
 
   // The family.

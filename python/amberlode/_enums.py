@@ -77,11 +77,13 @@ class Analysis(enum.Enum):
 
 
 class Figures(enum.Flag):
-    """The groups of figures a report computes; a report asks for all of them unless told.
+    """The groups of figures a report computes; unless told, a report computes ``DEFAULT``,
+    every group but the picture's, which ``to_svg()`` (and a notebook's display) computes
+    when it draws.
 
     Combine them with ``|``: ``figures=Figures.COVERAGE | Figures.CLASSES`` computes
-    those two groups and pays for those alone; the fields of the others keep their empty
-    values. The values are the library's bits.
+    those two groups and pays for those alone; the attributes of the others are ``None``.
+    The values are the library's bits.
     """
 
     COVERAGE = 1
@@ -95,4 +97,6 @@ class Figures(enum.Flag):
     PICTURE = 8
     """The data the picture (``to_svg``) is drawn from."""
     ALL = 15
-    """Every group: the default."""
+    """Every group."""
+    DEFAULT = 7
+    """The coverage figures, the classes and the subfamily: the default."""

@@ -36,7 +36,7 @@ std::array<PyObject*, KIND_NAMES.size()> kind_members{};
 std::array<PyObject*, RULE_NAMES.size()> rule_members{};
 std::array<PyObject*, ANALYSIS_NAMES.size()> analysis_members{};
 PyObject* figures_class = nullptr;
-PyObject* figures_all = nullptr;
+PyObject* figures_default = nullptr;
 
 template <size_t N>
 void load(const py::module_& enums, const char* class_name, const std::array<const char*, N>& names,
@@ -74,7 +74,11 @@ void load_enums(const py::module_& enums) {
   if (all != static_cast<unsigned>(Figures::all)) {
     throw py::import_error("amberlode._enums.Figures.ALL is not the library's Figures::all");
   }
-  figures_all = py::object(figures.attr("ALL")).release().ptr();
+  const unsigned shown = py::int_(figures.attr("DEFAULT").attr("value"));
+  if (shown != static_cast<unsigned>(DEFAULT_FIGURES)) {
+    throw py::import_error("amberlode._enums.Figures.DEFAULT is not the library's DEFAULT_FIGURES");
+  }
+  figures_default = py::object(figures.attr("DEFAULT")).release().ptr();
   figures_class = figures.release().ptr();
 }
 
@@ -86,7 +90,7 @@ std::optional<Figures> figures_value(py::handle flags) {
   return static_cast<Figures>(flags.attr("value").cast<unsigned>());
 }
 
-py::handle all_figures() { return figures_all; }
+py::handle default_figures() { return figures_default; }
 
 py::handle enum_member(Kind kind) { return kind_members.at(static_cast<size_t>(kind)); }
 py::handle enum_member(Rule rule) { return rule_members.at(static_cast<size_t>(rule)); }

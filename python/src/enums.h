@@ -24,8 +24,8 @@ bool enum_value(pybind11::handle member, Verdict::Rule* rule);
 bool enum_value(pybind11::handle member, Analysis* analysis);
 // The Figures of a member or combination of amberlode.Figures; none for anything else.
 std::optional<Figures> figures_value(pybind11::handle flags);
-// amberlode.Figures.ALL.
-pybind11::handle all_figures();
+// amberlode.Figures.DEFAULT, the library's DEFAULT_FIGURES.
+pybind11::handle default_figures();
 
 }  // namespace amberlode::python
 

@@ -105,13 +105,13 @@ void fill_family(Report* report, std::span<const ResidueClass> classes, u128 cut
   r.density_decimal = decimal_fraction(sum, period);
 }
 
-void fill_coverage(Report* report, Coverage* cov, const CoverageWanted& wanted) {
+// Without the coverage figures the count was never made: none of these is filled then.
+void fill_coverage(Report* report, Coverage* cov) {
   Report& r = *report;
   r.uncovered_count = cov->uncovered_count;
   r.covered_share =
       static_cast<double>(r.period - cov->uncovered_count) / static_cast<double>(r.period);
   r.covers = r.uncovered_count == 0;
-  if (!wanted.coverage) return;
   r.first_holes = std::move(cov->first_holes);
   r.hole_period = cov->hole_period;
   r.hole_class_count = cov->hole_class_count;
@@ -197,10 +197,24 @@ Analysis analyse(Report* report, const CheckedFamily& family, const ReportOption
   for (const BrokenRule& b : family.broken) report->rule_breaks.push_back({b.rule, b.classes});
   fill_family(report, classes, family.cutoff, family.period);
   const CoverageWanted wanted = wanted_of(options);
-  fill_coverage(report, &*counted, wanted);
-  if (wanted.classes) fill_classes(report, *counted, given);
-  if (report->covers && wanted.subfamily) fill_subfamily(report, &*counted, given);
-  fill_picture(report, *counted);
+  unsigned held = 0;
+  if (wanted.coverage) {
+    fill_coverage(report, &*counted);
+    held |= static_cast<unsigned>(Figures::coverage);
+  }
+  if (wanted.classes) {
+    fill_classes(report, *counted, given);
+    held |= static_cast<unsigned>(Figures::classes);
+  }
+  if (wanted.subfamily) {
+    if (report->covers) fill_subfamily(report, &*counted, given);
+    held |= static_cast<unsigned>(Figures::subfamily);
+  }
+  if (wanted.picture) {
+    fill_picture(report, *counted);
+    held |= static_cast<unsigned>(Figures::picture);
+  }
+  report->figures = static_cast<Figures>(held);
   return Analysis::analysed;
 }
 

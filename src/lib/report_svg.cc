@@ -133,10 +133,13 @@ std::string times(uint64_t m) {
   return m == 1 ? "once" : m == 2 ? "twice" : std::to_string(m) + " times";
 }
 
+// The family, and its coverage when the report holds it.
 std::string subtitle(const Report& r) {
-  return std::to_string(r.count) + (r.count == 1 ? " class" : " classes") + ", period " +
-         to_decimal(r.period) + ", " + std::to_string(r.uncovered_count) +
-         " uncovered, largest multiplicity " + std::to_string(r.max_multiplicity);
+  std::string text = std::to_string(r.count) + (r.count == 1 ? " class" : " classes") +
+                     ", period " + to_decimal(r.period);
+  if (!has_any_figures(r.figures, Figures::coverage)) return text;
+  return text + ", " + std::to_string(r.uncovered_count) + " uncovered, largest multiplicity " +
+         std::to_string(r.max_multiplicity);
 }
 
 // Up to MAX_HOLDERS classes holding each residue of the line, the first in file order,

@@ -204,7 +204,7 @@ TEST(Report, ClassesGiveTheSameReportAsText) {
 
 TEST(Report, JsonOfAnUncoveredFamily) {
   const std::string want = R"({
-  "version": 2,
+  "version": 3,
   "line": "FAIL: not a covering system: residue 2 modulo the common period 4 is uncovered\n",
   "status": 1,
   "verdict": { "kind": "fail", "rule": "uncovered", "reason": "not a covering system: residue 2 modulo the common period 4 is uncovered", "count": 0, "cutoff": "0", "period": "4", "class_number": 0, "residue": "2" },
@@ -249,7 +249,14 @@ TEST(Report, JsonOfAnUncoveredFamily) {
   }
 }
 )";
-  EXPECT_EQ(report_json(report_text("340282366920938463463374607431768211455 2 2 1 4 0"), 1), want);
+  ReportOptions all;
+  all.figures = Figures::all;
+  const Report r = report_text("340282366920938463463374607431768211455 2 2 1 4 0", all);
+  EXPECT_EQ(report_json(r, 1), want);
+  // Without a status the member is left out, and nothing else changes.
+  std::string unstated = want;
+  unstated.erase(unstated.find("  \"status\": 1,\n"), std::string("  \"status\": 1,\n").size());
+  EXPECT_EQ(report_json(r), unstated);
 }
 
 TEST(Report, JsonEscapesTheReason) {
@@ -287,23 +294,30 @@ TEST(Report, SummaryShrinksToACanonicalClass) {
       << text;
 }
 
+// The report with the picture's figures, which a report computes only when asked.
+Report pictured(std::string_view text) {
+  ReportOptions options;
+  options.figures = Figures::all;
+  return report_text(text, options);
+}
+
 // The picture is one SVG document in either layout, with the verdict as its title.
 TEST(Report, SvgInBothLayouts) {
-  const std::string linear = report_svg(report_text(ERDOS));
+  const std::string linear = report_svg(pictured(ERDOS));
   EXPECT_EQ(linear.rfind("<?xml", 0), 0u);
   EXPECT_NE(linear.find("PASS: 5 canonical classes"), std::string::npos);
   EXPECT_NE(linear.find("multiplicity"), std::string::npos);
   EXPECT_EQ(linear.substr(linear.size() - 7), "</svg>\n");
   // 0 (mod 3) and 0 (mod 4096) over 12288 = 3 * 4096: a grid of r mod 3 against r mod 4096.
-  const std::string grid = report_svg(report_text("4096 2 3 0 4096 0"));
+  const std::string grid = report_svg(pictured("4096 2 3 0 4096 0"));
   EXPECT_NE(grid.find("rows: r mod 3"), std::string::npos);
   EXPECT_NE(grid.find("columns: r mod 4096"), std::string::npos);
   EXPECT_NE(grid.find("#d62728"), std::string::npos);  // holes
   // A prime power has no coprime split: rows r div 64, columns r mod 64.
-  const std::string power = report_svg(report_text("4096 2 2 0 4096 1"));
+  const std::string power = report_svg(pictured("4096 2 2 0 4096 1"));
   EXPECT_NE(power.find("rows: r div 64"), std::string::npos);
   // Text from the candidate is escaped.
-  const std::string refused = report_svg(report_text("12 1 2 0 <&>"));
+  const std::string refused = report_svg(pictured("12 1 2 0 <&>"));
   EXPECT_NE(refused.find("&quot;&lt;&amp;&gt;&quot;"), std::string::npos);
   EXPECT_NE(refused.find("not analysed"), std::string::npos);
 }

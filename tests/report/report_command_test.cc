@@ -58,11 +58,17 @@ TEST(ReportCommand, TextJsonAndPictureAreTheLibrarys) {
     EXPECT_EQ(got.out, report_summary(want));
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, c.status);
-    got = run_report(dir, {"--json", c.file, "--svg", "picture.svg"});
+    got = run_report(dir, {"--json", c.file});
     EXPECT_EQ(got.out, json_of(want, c.status));
+    // A picture asks for the picture's figures too, and the JSON holds them.
+    ReportOptions all;
+    all.figures = Figures::all;
+    const Report pictured = report_text(c.text, all);
+    got = run_report(dir, {"--json", c.file, "--svg", "picture.svg"});
+    EXPECT_EQ(got.out, json_of(pictured, c.status));
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, c.status);
-    EXPECT_EQ(read(dir.path() + "/picture.svg"), report_svg(want));
+    EXPECT_EQ(read(dir.path() + "/picture.svg"), report_svg(pictured));
   }
 }
 
@@ -262,7 +268,9 @@ TEST(ReportCommand, PictureThatCannotBeWritten) {
   dir.write("uncovered.txt", UNCOVERED);
   for (const char* file : {"erdos.txt", "uncovered.txt"}) {
     SCOPED_TRACE(file);
-    const Report want = report_text(file == std::string("erdos.txt") ? ERDOS : UNCOVERED);
+    ReportOptions all;
+    all.figures = Figures::all;
+    const Report want = report_text(file == std::string("erdos.txt") ? ERDOS : UNCOVERED, all);
     Outcome got = run_report(dir, {"--svg", "no/such/dir/p.svg", file});
     EXPECT_EQ(got.out, report_summary(want));
     EXPECT_EQ(got.err,
