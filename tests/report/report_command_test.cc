@@ -100,6 +100,9 @@ TEST(ReportCommand, OptionsReachTheLibrary) {
   const std::string BEYOND = "100000007 6\n2 0\n3 0\n4 1\n6 5\n12 7\n100000007 0\n";
   dir.write("beyond.txt", BEYOND);
   dir.write("erdos.txt", ERDOS);
+  // One class of a prime modulus above 2^20: every residue but one uncovered.
+  const std::string ONE = "1048583 1\n1048583 0\n";
+  dir.write("one.txt", ONE);
   struct Case {
     std::vector<std::string> args;
     const std::string& text;
@@ -113,10 +116,14 @@ TEST(ReportCommand, OptionsReachTheLibrary) {
   coverage.holes = 2;
   ReportOptions pictured = coverage;
   pictured.figures = Figures::coverage | Figures::picture;
+  ReportOptions classes;
+  classes.figures = Figures::classes;
   const Case cases[] = {
       {{"--period-limit=2000000000", "--work-budget", "5", "beyond.txt"}, BEYOND, raised},
       {{"--json", "--period-limit=2000000000", "--work-budget", "5", "beyond.txt"}, BEYOND, raised},
       {{"--figures=coverage", "--holes=2", "erdos.txt"}, ERDOS, coverage},
+      {{"--json", "--figures", "classes", "one.txt"}, ONE, classes},
+      {{"--figures", "classes", "one.txt"}, ONE, classes},
       {{"--figures=coverage", "--holes=2", "--svg", "p.svg", "erdos.txt"}, ERDOS, pictured},
       {{"--period-limit=2000000000", "--work-budget", "5", "--svg", "p.svg", "beyond.txt"},
        BEYOND,
@@ -141,6 +148,10 @@ TEST(ReportCommand, OptionsReachTheLibrary) {
       EXPECT_EQ(read(dir.path() + "/p.svg"), report_svg(want));
     }
   }
+  // Without the coverage figures nothing is said of coverage: no count that was not made.
+  const Outcome one = run_report(dir, {"--json", "--figures=classes", "one.txt"});
+  EXPECT_EQ(one.out.find("\"covers\""), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("\"uncovered_count\""), std::string::npos) << one.out;
 }
 
 TEST(ReportCommand, VerdictAloneForOtherRefusals) {
