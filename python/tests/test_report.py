@@ -128,9 +128,8 @@ class Options(unittest.TestCase):
     def test_keywords(self):
         default = amberlode.report_classes(12, ERDOS[:-1]).to_json()
         for options in ({"holes": 10}, {"period_limit": 100000000}, {"work_budget": 2**28},
-                        {"figures": Figures.ALL},
-                        {"figures": Figures.COVERAGE | Figures.CLASSES | Figures.SUBFAMILY |
-                         Figures.PICTURE}):
+                        {"figures": Figures.DEFAULT},
+                        {"figures": Figures.COVERAGE | Figures.CLASSES | Figures.SUBFAMILY}):
             with self.subTest(options=options):
                 self.assertEqual(amberlode.report_classes(12, ERDOS[:-1], **options).to_json(),
                                  default)
@@ -139,6 +138,36 @@ class Options(unittest.TestCase):
         self.assertFalse(amberlode.report_classes(12, ERDOS).too_costly)
         self.assertIs(type(amberlode.report_classes(12, ERDOS).too_costly), bool)
         self.assertEqual(Figures.ALL.value, 15)
+        self.assertEqual(Figures.DEFAULT.value, 7)
+
+    def test_a_group_not_computed_is_none(self):
+        # Above 2**20 residues the classes alone count no holes: the coverage figures are
+        # None, never 0 or "covers".
+        r = amberlode.report_classes(1048583, [(1048583, 0)], figures=Figures.CLASSES)
+        for name in ("uncovered_count", "covered_share", "first_holes", "hole_period",
+                     "hole_class_count", "hole_classes", "multiplicity", "max_multiplicity",
+                     "exact", "covers", "irredundant", "irredundant_text"):
+            with self.subTest(name):
+                self.assertIsNone(getattr(r, name))
+        self.assertEqual([c.private_count for c in r.classes], [1])
+        self.assertNotIn("covers", r.as_dict())
+        full = amberlode.report_classes(1048583, [(1048583, 0)])
+        self.assertEqual((full.uncovered_count, full.covers), (1048582, False))
+        coverage = amberlode.report_classes(1048583, [(1048583, 0)], figures=Figures.COVERAGE)
+        self.assertIsNone(coverage.classes)
+        self.assertIsNone(coverage.inessential)
+
+    def test_the_picture_is_computed_when_drawn(self):
+        # The default report holds no picture; to_svg() computes it, as if asked for.
+        r = amberlode.report_classes(12, ERDOS)
+        self.assertNotIn("picture", r.as_dict())
+        pictured = amberlode.report_classes(12, ERDOS, figures=Figures.ALL)
+        self.assertIn("picture", pictured.as_dict())
+        self.assertEqual(r.to_svg(), pictured.to_svg())
+        self.assertEqual(r._repr_svg_(), pictured.to_svg())
+        text = amberlode.report_text("12 4 2 0 3 0 4 1 6 5")
+        self.assertEqual(text.to_svg(),
+                         amberlode.report_text("12 4 2 0 3 0 4 1 6 5", figures=Figures.ALL).to_svg())
 
     def test_refused_figures(self):
         # The groups are an amberlode.Figures flag: not its names, nor its bits as a number.
