@@ -125,7 +125,7 @@ TEST(Certificate, RootIsCanonicalAfterTheInessentialClass) {
        {std::pair<uint64_t, std::string>{65536, "D 2 0 3 0 4 1 6 5 12 7\n"},
         {3, "D 1 0\nD 3 0 3 1 3 2\nS 2 0 0 1 ; 2 0 3 0 4 1 6 5 12 7\n"}}) {
     const Certificate c = certificate_text(text, leaf(bound));
-    ASSERT_TRUE(c.produced) << c.reason;
+    ASSERT_EQ(c.status, Certificate::Status::produced) << c.reason;
     EXPECT_EQ(c.text, head + nodes) << bound;
   }
 }
@@ -170,7 +170,7 @@ TEST(Certificate, LeastWorkBudgetThatWritesIt) {
       EXPECT_EQ(short_of_proof.reason, proof) << name;
     }
     const Certificate written = at(row.least);
-    EXPECT_TRUE(written.produced) << name << ": " << written.reason;
+    EXPECT_EQ(written.status, Certificate::Status::produced) << name << ": " << written.reason;
     EXPECT_EQ(written.text, at(DEFAULT_WORK_BUDGET).text) << name;
   }
 }
