@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "base/arith.h"
+#include "base/factor.h"
 #include "search/exact/symmetry.h"
 
 namespace amberlode::exact {
@@ -38,7 +39,11 @@ enum class Outcome { found, refuted, stopped };
 class Walk {
  public:
   Walk(const ExactProblem& problem, const ExactOptions& options, Tracer& tracer)
-      : state_(problem.moduli, problem.period), options_(options), tracer_(tracer) {}
+      : state_(problem.moduli, problem.period), options_(options), tracer_(tracer) {
+    for (const PrimePower& power : factor_u64(problem.period)) {
+      primes_.push_back(static_cast<uint32_t>(power.prime));
+    }
+  }
 
   CoverState& state() { return state_; }
   ExactResult& result() { return result_; }
@@ -61,9 +66,9 @@ class Walk {
         return Outcome::refuted;
       }
     }
-    if (cannot_cover(state_, options_.bound)) {
+    if (Closed closed = cannot_cover(state_, options_.bound, primes_); closed.closed) {
       ++result_.bound_leaves;
-      if (!counting_) tracer_.bound();
+      if (!counting_) tracer_.bound(closed.prime);
       return Outcome::refuted;
     }
     uint32_t x = choose_residue(state_, options_.order, options_.seed);
@@ -119,6 +124,7 @@ class Walk {
   }
 
   CoverState state_;
+  std::vector<uint32_t> primes_;  // of the period, each below it and so in 32 bits
   const ExactOptions& options_;
   Tracer& tracer_;
   ExactResult result_;
@@ -164,8 +170,7 @@ void make_irredundant(CoverState& state, ExactResult& result) {
 
 }  // namespace
 
-ExactResult exact_search(const ExactProblem& problem, const ExactOptions& options,
-                         Tracer& tracer) {
+ExactResult exact_search(const ExactProblem& problem, const ExactOptions& options, Tracer& tracer) {
   Walk walk(problem, options, tracer);
   walk.result().best_uncovered = problem.period + 1;
   if (options.symmetry) {

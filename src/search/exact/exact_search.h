@@ -30,7 +30,7 @@ ProblemError make_problem(std::span<const u128> moduli, ExactProblem& problem);
 
 struct ExactOptions {
   BranchOrder order = BranchOrder::fewest_candidates;
-  BoundStrength bound = BoundStrength::gains;
+  BoundStrength bound = BoundStrength::slices;
   bool symmetry = true;
   uint64_t seed = 0;  // ties among residues; the same seed walks the same tree
   // The part of the tree this walk covers: the nodes at the split depth, numbered in walk
@@ -59,7 +59,6 @@ struct ExactResult {
   std::vector<bool> best_used;
 };
 
-ExactResult exact_search(const ExactProblem& problem, const ExactOptions& options,
-                         Tracer& tracer);
+ExactResult exact_search(const ExactProblem& problem, const ExactOptions& options, Tracer& tracer);
 
 }  // namespace amberlode::exact

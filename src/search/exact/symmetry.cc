@@ -3,6 +3,9 @@
 
 #include <amberlode/types.h>
 
+#include <algorithm>
+#include <numeric>
+
 namespace amberlode::exact {
 
 namespace {
@@ -19,13 +22,24 @@ uint32_t divisor_count(uint32_t n) {
 
 Symmetry choose_symmetry(const CoverState& state) {
   Symmetry symmetry;
-  for (size_t j = 1; j < state.size(); ++j) {
-    if (state.modulus(j) < state.modulus(symmetry.translated)) symmetry.translated = j;
+  std::vector<size_t> order(state.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t i, size_t j) { return state.modulus(i) < state.modulus(j); });
+  std::vector<bool> fixed(state.size(), false);
+  for (size_t j : order) {
+    bool coprime = true;
+    for (size_t i : symmetry.translated)
+      coprime = coprime && std::gcd(state.modulus(i), state.modulus(j)) == 1;
+    if (coprime) {
+      symmetry.translated.push_back(j);
+      fixed[j] = true;
+    }
   }
   // The share of residues removed, (n - d(n)) / n, times the share of Z/L the class
   // covers, 1 / n: compared as (n - d(n)) * m^2 against (m - d(m)) * n^2.
   for (size_t j = 0; j < state.size(); ++j) {
-    if (j == symmetry.translated) continue;
+    if (fixed[j]) continue;
     // In 128 bits: each factor is below 2^26, the products below 2^78.
     u128 n = state.modulus(j);
     if (!symmetry.unit_class) {
@@ -33,13 +47,16 @@ Symmetry choose_symmetry(const CoverState& state) {
       continue;
     }
     u128 m = state.modulus(*symmetry.unit_class);
-    if ((n - divisor_count(static_cast<uint32_t>(n))) * m * m > (m - divisor_count(static_cast<uint32_t>(m))) * n * n) symmetry.unit_class = j;
+    if ((n - divisor_count(static_cast<uint32_t>(n))) * m * m >
+        (m - divisor_count(static_cast<uint32_t>(m))) * n * n) {
+      symmetry.unit_class = j;
+    }
   }
   return symmetry;
 }
 
 void apply_symmetry(CoverState& state, const Symmetry& symmetry) {
-  state.place(symmetry.translated, 0);
+  for (size_t j : symmetry.translated) state.place(j, 0);
   if (!symmetry.unit_class) return;
   size_t j = *symmetry.unit_class;
   uint32_t n = state.modulus(j);
