@@ -103,7 +103,8 @@ int run(const std::vector<std::string>& args) {
       }
       if (!command.certificate_path.empty()) {
         Certificate certificate = certificate_text(text);
-        if (!certificate.produced) internal_failure(COMMAND, certificate.reason);
+        if (certificate.status != Certificate::Status::produced)
+          internal_failure(COMMAND, certificate.reason);
         save_or_fail(command.certificate_path, certificate.text);
       }
       finish_with(COMMAND, 1, text, STATUS_FOUND);
