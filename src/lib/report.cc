@@ -10,6 +10,7 @@
 #include "base/arith.h"
 #include "base/utf8.h"
 #include "candidate/reader.h"
+#include "candidate/writer.h"
 #include "verify/admission.h"
 #include "verify/count/analysis.h"
 #include "verify/coverage.h"
@@ -229,11 +230,10 @@ void analyse(Report* report, u128 cutoff, std::span<const ResidueClass> given,
   }
   if (r.covers && wanted.subfamily) {
     r.irredundant = std::move(cov.irredundant);
-    r.irredundant_text = to_decimal(cutoff) + " " + std::to_string(r.irredundant.size()) + "\n";
-    for (const uint64_t number : r.irredundant) {
-      const ResidueClass& c = given[number - 1];
-      r.irredundant_text += to_decimal(c.modulus) + " " + to_decimal(c.residue) + "\n";
-    }
+    std::vector<ResidueClass> kept;
+    kept.reserve(r.irredundant.size());
+    for (const uint64_t number : r.irredundant) kept.push_back(given[number - 1]);
+    r.irredundant_text = candidate_text(cutoff, kept);
   }
   static_assert(static_cast<int>(Picture::Layout::power_grid) ==
                 static_cast<int>(PictureLayout::power_grid));  // the same values, in order
