@@ -2,7 +2,7 @@
 // optionally its picture and its certificate. Exit status: the verdict's (0 pass, 1 fail),
 // 2 for a wrong command line, 3 when the picture or the certificate could not be written,
 // 4 when the picture cannot show the family, 5 when the verdict has no certificate, 101
-// when no report could be made (report/status.h).
+// when no report could be made (process/status.h).
 #include <amberlode/amberlode.h>
 #include <unistd.h>
 
@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
 
 namespace {
 
-void run(int argc, char** argv) {
-  const ReportArguments args = read_report_arguments(argc, argv);
+// Ends the run unless the arguments ask for a report.
+void answer_unless_run(const ReportArguments& args) {
   switch (args.kind) {
     case ReportArguments::Kind::invalid_utf8:
       internal_failure(REPORT_COMMAND, args.reason);
@@ -66,20 +66,19 @@ void run(int argc, char** argv) {
     case ReportArguments::Kind::run:
       break;
   }
-  ReportOptions options = args.options;
-  // The picture is drawn from figures of its own; asking for it asks for them.
-  if (args.svg) options.figures = options.figures | Figures::picture;
+}
 
-  CandidateText text;
+// The report of the candidate at `path`, read into `*text`; `*certified` is set to the
+// bytes the certificate is made of. Ends the run with the FAIL line when the file cannot be
+// read (or is not UTF-8, without --json), and as an internal failure when no report was made.
+Report load_report(const ReportArguments& args, const ReportOptions& options, CandidateText* text,
+                   std::string_view* certified) {
   std::string err;
   LoadFailure failure = LoadFailure::unreadable;
   std::optional<Report> report;
-  // The bytes the certificate is made of: any byte that is never UTF-8 stands for a file
-  // that is not, whose verdict has no certificate.
-  std::string_view certified = "\xFF";
-  if (load_candidate(args.path, &text, &err, default_system(), &failure)) {
-    report = make_report(text.view(), options);
-    certified = text.view();
+  if (load_candidate(args.path, text, &err, default_system(), &failure)) {
+    report = make_report(text->view(), options);
+    *certified = text->view();
   } else if (failure == LoadFailure::not_utf8 && args.json) {
     // Not UTF-8 is a verdict on the candidate, and JSON readers get a document for it.
     report = make_not_utf8_report(err, options);
@@ -91,30 +90,48 @@ void run(int argc, char** argv) {
     internal_failure(REPORT_COMMAND, report->verdict.reason);
   }
   if (report->out_of_memory) out_of_memory(WHILE_ANALYSING);
-  const int status = exit_status(report->verdict);
+  return std::move(*report);
+}
+
+// The certificate of the bytes `certified` under the report's limits.
+Certificate certify(std::string_view certified, const ReportOptions& options, uint64_t leaf_bound) {
+  CertificateOptions c;
+  c.period_limit = options.period_limit;
+  c.work_budget = options.work_budget;
+  c.leaf_bound = leaf_bound;
+  std::optional<Certificate> certificate = make_certificate(certified, c);
+  if (!certificate) out_of_memory(WHILE_CERTIFYING);
+  if (certificate->status == Certificate::Status::internal) {
+    internal_failure(REPORT_COMMAND, "certificate: " + certificate->reason);
+  }
+  return std::move(*certificate);
+}
+
+void run(int argc, char** argv) {
+  const ReportArguments args = read_report_arguments(argc, argv);
+  answer_unless_run(args);
+  ReportOptions options = args.options;
+  // The picture is drawn from figures of its own; asking for it asks for them.
+  if (args.svg) options.figures = options.figures | Figures::picture;
+
+  CandidateText text;
+  // The bytes the certificate is made of: any byte that is never UTF-8 stands for a file
+  // that is not, whose verdict has no certificate.
+  std::string_view certified = "\xFF";
+  const Report report = load_report(args, options, &text, &certified);
+  const int status = exit_status(report.verdict);
 
   // Everything is rendered before anything is written, so that memory running out in a
   // writer leaves no half-report on standard output.
-  const std::optional<std::string> document = render_document(*report, args.json, status);
+  const std::optional<std::string> document = render_document(report, args.json, status);
   if (!document) out_of_memory(args.json ? WHILE_WRITING_JSON : WHILE_WRITING);
   std::optional<std::string> picture;
   if (args.svg) {
-    picture = render_picture(*report);
+    picture = render_picture(report);
     if (!picture) out_of_memory(WHILE_DRAWING);
   }
-  const bool drawn = picture_drawn(*report);
   std::optional<Certificate> certificate;
-  if (args.certificate) {
-    CertificateOptions c;
-    c.period_limit = options.period_limit;
-    c.work_budget = options.work_budget;
-    c.leaf_bound = args.leaf_bound;
-    certificate = make_certificate(certified, c);
-    if (!certificate) out_of_memory(WHILE_CERTIFYING);
-    if (certificate->status == Certificate::Status::internal) {
-      internal_failure(REPORT_COMMAND, "certificate: " + certificate->reason);
-    }
-  }
+  if (args.certificate) certificate = certify(certified, options, args.leaf_bound);
 
   // Each output that fell short adds a line to standard error; the status is the
   // smallest of theirs.
@@ -124,10 +141,11 @@ void run(int argc, char** argv) {
     end_status = end_status == status ? why : std::min(end_status, why);
     note += std::string(REPORT_COMMAND) + ": " + line + "\n";
   };
+  std::string err;
   if (args.svg) {
     if (!save_file(*args.svg, *picture, &err)) {
       tell(NOT_WRITTEN_STATUS, err);
-    } else if (!drawn) {
+    } else if (!picture_drawn(report)) {
       tell(NO_PICTURE_STATUS,
            "no picture drawn: the period is above " + to_decimal(PICTURE_PERIOD_LIMIT));
     }
