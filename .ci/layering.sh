@@ -20,12 +20,13 @@ read -r -d '' table <<'TABLE' || true
 base
 candidate              base
 verify                 base
+verify/split           verify base
 verify/sweep           verify base
 verify/sweep/block     verify/sweep verify base
-verify/sweep/split     verify/sweep verify base
-verify/sweep/sweep     verify/sweep/block verify/sweep/split verify/sweep verify base
-verify/count           verify/sweep verify base
-verify/certificate     verify/sweep verify base
+verify/sweep/split     verify/split verify/sweep verify base
+verify/sweep/sweep     verify/sweep/block verify/sweep/split verify/split verify/sweep verify base
+verify/count           verify/split verify base
+verify/certificate     verify/split verify base
 search                 verify/... candidate base
 lib                    search verify/... candidate base
 process                lib search verify/... candidate base

@@ -65,8 +65,8 @@ $(bad_include)"
 # Inside verify: the sweep's entry point sits above its folder, and the two methods
 # beside each other.
 fresh
-plant verify/sweep/bits.cc '#include "verify/sweep/sweep.h"'
-check "a file of a folder including the file above it" 1 "src/verify/sweep/bits.cc:1: #include \"verify/sweep/sweep.h\"
+plant verify/sweep/class.h '#include "verify/sweep/sweep.h"'
+check "a file of a folder including the file above it" 1 "src/verify/sweep/class.h:1: #include \"verify/sweep/sweep.h\"
   src/verify/sweep may not include verify/sweep/sweep
 $(bad_include)"
 
