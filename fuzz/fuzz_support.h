@@ -1,6 +1,7 @@
 // What the fuzz targets share: the failure that libFuzzer (or the corpus replay) reports,
-// the reader of the input as a stream of bytes, and small models of the text rules written apart from the checker's own code, so that a
-// target compares two independent answers rather than one answer with itself.
+// the reader of the input as a stream of bytes, and small models of the text rules written
+// apart from the checker's own code, so that a target compares two independent answers
+// rather than one answer with itself.
 #pragma once
 
 #include <cstddef>
