@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The layering of src/: the table below says, for each folder, which folders its files may
 # include with #include "...". A row may also name one file of a folder (without its
-# extension) when that file sits above the rest of its folder, as the sweep's entry point
-# sits above the block and split methods it chooses between; an include of that file then
-# counts as an include of its row, not of its folder. An entry "F/..." allows F and every
-# folder below it, and a row's files may always include each other. Every folder of src/
-# needs a row, and the rows may not form a circle; two rows side by side (the commands)
-# simply do not name each other.
+# extension) when that file sits above the rest of its folder: the sweep's entry point
+# above the block and split methods it chooses between, the admitted family (read and
+# decided) above every part of verify. An include of that file then counts as an include
+# of its row, not of its folder. An entry "F/..." allows F and every folder below it, and
+# a row's files may always include each other. Every folder of src/ needs a row, and the
+# rows may not form a circle; two rows side by side (the commands) simply do not name
+# each other.
 #
 # Usage: .ci/layering.sh [ROOT [TABLE]]   checks ROOT/src (the repository's by default)
 # against the table below, or against the rows of the file TABLE (for the lint's own tests)
@@ -27,6 +28,7 @@ verify/sweep/split     verify/split verify/sweep verify base
 verify/sweep/sweep     verify/sweep/block verify/sweep/split verify/split verify/sweep verify base
 verify/count           verify/split verify base
 verify/certificate     verify/split verify base
+verify/checked_family  verify/... candidate base
 search                 verify/... candidate base
 lib                    search verify/... candidate base
 process                lib search verify/... candidate base

@@ -68,38 +68,44 @@ void answer_unless_run(const ReportArguments& args) {
   }
 }
 
-// The report of the candidate at `path`, read into `*text`; `*certified` is set to the
-// bytes the certificate is made of. Ends the run with the FAIL line when the file cannot be
-// read (or is not UTF-8, without --json), and as an internal failure when no report was made.
-Report load_report(const ReportArguments& args, const ReportOptions& options, CandidateText* text,
-                   std::string_view* certified) {
+// The family of the candidate at `args.path`, read into `*text` and checked once: the
+// report and the certificate both start from it. Ends the run with the FAIL line when the
+// file cannot be read (or is not UTF-8, without --json).
+CheckedFamily load_family(const ReportArguments& args, const ReportOptions& options,
+                          CandidateText* text) {
   std::string err;
   LoadFailure failure = LoadFailure::unreadable;
-  std::optional<Report> report;
+  std::optional<CheckedFamily> family;
   if (load_candidate(args.path, text, &err, default_system(), &failure)) {
-    report = make_report(text->view(), options);
-    *certified = text->view();
+    family = make_family(text->view(), options);
   } else if (failure == LoadFailure::not_utf8 && args.json) {
     // Not UTF-8 is a verdict on the candidate, and JSON readers get a document for it.
-    report = make_not_utf8_report(err, options);
+    family = make_not_utf8_family(err, options);
   } else {
     fail(err);
   }
+  if (!family) out_of_memory(WHILE_ANALYSING);
+  return std::move(*family);
+}
+
+// The report of `family`; ends the run as an internal failure when none was made.
+Report analyse(const CheckedFamily& family, const ReportOptions& options) {
+  std::optional<Report> report = make_report(family, options);
   if (!report) out_of_memory(WHILE_ANALYSING);
   if (report->verdict.kind == Verdict::Kind::internal) {
     internal_failure(REPORT_COMMAND, report->verdict.reason);
   }
-  if (report->out_of_memory) out_of_memory(WHILE_ANALYSING);
+  if (report->analysis == Analysis::out_of_memory) out_of_memory(WHILE_ANALYSING);
   return std::move(*report);
 }
 
-// The certificate of the bytes `certified` under the report's limits.
-Certificate certify(std::string_view certified, const ReportOptions& options, uint64_t leaf_bound) {
+// The certificate of `family` under the report's limits.
+Certificate certify(const CheckedFamily& family, const ReportOptions& options,
+                    uint64_t leaf_bound) {
   CertificateOptions c;
-  c.period_limit = options.period_limit;
-  c.work_budget = options.work_budget;
+  static_cast<Limits&>(c) = options;
   c.leaf_bound = leaf_bound;
-  std::optional<Certificate> certificate = make_certificate(certified, c);
+  std::optional<Certificate> certificate = make_certificate(family, c);
   if (!certificate) out_of_memory(WHILE_CERTIFYING);
   if (certificate->status == Certificate::Status::internal) {
     internal_failure(REPORT_COMMAND, "certificate: " + certificate->reason);
@@ -115,10 +121,8 @@ void run(int argc, char** argv) {
   if (args.svg) options.figures = options.figures | Figures::picture;
 
   CandidateText text;
-  // The bytes the certificate is made of: any byte that is never UTF-8 stands for a file
-  // that is not, whose verdict has no certificate.
-  std::string_view certified = "\xFF";
-  const Report report = load_report(args, options, &text, &certified);
+  const CheckedFamily family = load_family(args, options, &text);
+  const Report report = analyse(family, options);
   const int status = exit_status(report.verdict);
 
   // Everything is rendered before anything is written, so that memory running out in a
@@ -131,7 +135,7 @@ void run(int argc, char** argv) {
     if (!picture) out_of_memory(WHILE_DRAWING);
   }
   std::optional<Certificate> certificate;
-  if (args.certificate) certificate = certify(certified, options, args.leaf_bound);
+  if (args.certificate) certificate = certify(family, options, args.leaf_bound);
 
   // Each output that fell short adds a line to standard error; the status is the
   // smallest of theirs.
@@ -151,7 +155,7 @@ void run(int argc, char** argv) {
     }
   }
   if (certificate) {
-    if (!certificate->produced) {
+    if (certificate->status != Certificate::Status::produced) {
       tell(NO_CERTIFICATE_STATUS, "no certificate: " + certificate->reason);
     } else if (!save_file(*args.certificate, certificate->text, &err)) {
       tell(NOT_WRITTEN_STATUS, err);

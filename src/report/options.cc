@@ -80,7 +80,7 @@ constexpr OptionSpec ROWS[] = {
     {.name = "figures",
      .value = Value::list,
      .help = "compute only these groups of figures, comma-separated: coverage, classes, "
-             "subfamily, picture, or all (default)",
+             "subfamily, picture, or all (default: all but picture, which --svg adds)",
      .accepts = is_figure_list,
      .needs = "a comma-separated list of coverage, classes, subfamily, picture or all",
      .missing = "a list of figure groups"},
