@@ -30,11 +30,12 @@ verify/count           verify/split verify base
 verify/certificate     verify/split verify base
 verify/checked_family  verify/... candidate base
 search                 verify/... candidate base
-lib                    search verify/... candidate base
-process                lib search verify/... candidate base
-check                  process lib search verify/... candidate base
-report                 process lib search verify/... candidate base
-find                   process lib search verify/... candidate base
+search/exact           search verify/... candidate base
+lib                    search/... verify/... candidate base
+process                lib search/... verify/... candidate base
+check                  process lib search/... verify/... candidate base
+report                 process lib search/... verify/... candidate base
+find                   process lib search/... verify/... candidate base
 TABLE
 [ -z "$table_file" ] || table=$(cat "$table_file")
 

@@ -1,7 +1,9 @@
 // The exit statuses of the commands, one table for all of them. A verdict ends a run with
-// 0 (pass) or 1 (fail); the others say what else happened. When more than one applies, a
-// command ends with the smallest, except that a run that reached no verdict always ends
-// with INTERNAL_FAILURE_STATUS.
+// 0 (pass) or 1 (fail), and a search with 0 (found) or 1 (none exists); the others say what
+// else happened. Above 2 a number keeps one meaning within a command, but two commands may
+// give it two (4 is the report's missing picture and the search's stop). When more than
+// one applies, a command ends with the smallest, except that a run that reached no verdict
+// always ends with INTERNAL_FAILURE_STATUS.
 #pragma once
 
 namespace amberlode {
@@ -19,6 +21,9 @@ inline constexpr int NO_PICTURE_STATUS = 4;
 // A certificate was asked for a verdict that has none (an admission rule), or whose
 // certificate would cost more than the work budget: nothing was written.
 inline constexpr int NO_CERTIFICATE_STATUS = 5;
+// A search stopped (its time limit, or an interrupt) before it found a cover or proved
+// that none exists: the best family so far was given.
+inline constexpr int STOPPED_STATUS = 4;
 // No verdict was reached: out of memory, or an argument that is not UTF-8.
 inline constexpr int INTERNAL_FAILURE_STATUS = 101;
 
