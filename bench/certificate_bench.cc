@@ -66,10 +66,11 @@ bool write_coq(const Family& f) {
     if (std::isalnum(static_cast<unsigned char>(ch)) == 0) ch = '_';
   }
   FILE* out = std::fopen((std::string(dir) + "/" + name + ".v").c_str(), "wb");
-  if (!c.produced || out == nullptr ||
+  const bool made = c.status == Certificate::Status::produced;
+  if (!made || out == nullptr ||
       std::fwrite(c.text.data(), 1, c.text.size(), out) != c.text.size() || std::fclose(out) != 0) {
     std::fprintf(stderr, "certificate_bench: no Coq proof of %s: %s\n", f.name.c_str(),
-                 c.produced ? "cannot write it" : c.reason.c_str());
+                 made ? "cannot write it" : c.reason.c_str());
     return false;
   }
   return true;
@@ -127,7 +128,7 @@ bool acceptable(const Family& f) {
   const Certificate c = certificate_classes(f.classes.back().modulus, f.classes, f.options);
   const char* fault = nullptr;
   std::string read_back;
-  if (!c.produced) {
+  if (c.status != Certificate::Status::produced) {
     fault = c.reason.c_str();
   } else if (certificate_classes(f.classes.back().modulus, f.classes, f.options).text != c.text) {
     fault = "not the same bytes twice";

@@ -3,6 +3,16 @@
 // section "Certificates").
 #pragma once
 
+// Below C++20 nothing here compiles: one clear error instead, however many of the
+// library's headers are included.
+#if __cplusplus < 202002L
+#ifndef AMBERLODE_BELOW_CXX20
+#define AMBERLODE_BELOW_CXX20
+#error \
+    "amberlode needs C++20 or later: compile with -std=c++20 (CMake's amberlode targets ask for it)"
+#endif
+#else
+
 #include <amberlode/types.h>
 
 #include <cstdint>
@@ -12,12 +22,10 @@
 
 namespace amberlode {
 
-struct CertificateOptions {
-  // The check's limits (as in CheckOptions): the verdict is the check's under them.
-  u128 period_limit = DEFAULT_PERIOD_LIMIT;
-  // Also bounds the producer's own work, in the same units; 0 allows none (a hole's
-  // certificate, which needs none, is still written).
-  uint64_t work_budget = DEFAULT_WORK_BUDGET;
+// The limits (types.h) are the check's: the verdict is the check's under them. The work
+// budget also bounds the producer's own work, in the same units; 0 allows none (a hole's
+// certificate, which needs none, is still written).
+struct CertificateOptions : Limits {
   // A proof node whose period is at most this is direct (its residues are listed by the
   // reader); 1 to 2^20. The same family and leaf bound always give the same bytes.
   uint64_t leaf_bound = 65536;
@@ -38,9 +46,8 @@ struct Certificate {
   };
   Verdict verdict;  // exactly the check's under the same period limit and work budget
   Status status = Status::no_certificate;
-  bool produced = false;  // status == produced
-  std::string text;       // the certificate, when produced
-  std::string reason;     // why there is none, when none
+  std::string text;    // the certificate, when `status` is `produced`
+  std::string reason;  // why there is none, when none
   // The proof's size: its nodes and the classes they list (0 for a hole).
   uint64_t nodes = 0;
   uint64_t node_classes = 0;
@@ -56,17 +63,15 @@ AMBERLODE_API Certificate certificate_text(std::string_view bytes,
 AMBERLODE_API Certificate certificate_classes(u128 cutoff, std::span<const ResidueClass> classes,
                                               const CertificateOptions& options = {});
 
-}  // namespace amberlode
-
-namespace amberlode {
-
 // The verdict as a theorem for Coq's kernel: the text of a .v file that states the verdict
 // about the family, printed in file order, with the definitions of the Coq library in
 // coq/, and proves it (the README's section "Verdicts as theorems"). The verdicts that
-// have a certificate have one, under the same period limit and work budget; the leaf
-// bound is not used. `nodes` and `node_classes` give the size of its split proof.
+// have a certificate have one, under the same limits; the leaf bound is not used. `nodes`
+// and `node_classes` give the size of its split proof.
 AMBERLODE_API Certificate coq_text(std::string_view bytes, const CertificateOptions& options = {});
 AMBERLODE_API Certificate coq_classes(u128 cutoff, std::span<const ResidueClass> classes,
                                       const CertificateOptions& options = {});
 
 }  // namespace amberlode
+
+#endif  // C++20

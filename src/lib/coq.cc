@@ -1,14 +1,12 @@
 // The public Coq export: the check's verdict, then for a pass, a hole or an inessential
 // class the witnesses and the split proof, written as a .v file whose theorem states it.
 #include <amberlode/certificate.h>
-#include <amberlode/check.h>
 
 #include <new>
 #include <vector>
 
 #include "base/factor.h"
-#include "candidate/number.h"
-#include "candidate/token_stream.h"
+#include "lib/checked.h"
 #include "verify/certificate/node.h"
 #include "verify/certificate/witness.h"
 #include "verify/coq/coq_writer.h"
@@ -20,7 +18,6 @@ namespace {
 
 void refuse(Certificate* out, Certificate::Status status, std::string reason) {
   out->status = status;
-  out->produced = false;
   out->text.clear();
   out->reason = std::move(reason);
 }
@@ -28,7 +25,6 @@ void refuse(Certificate* out, Certificate::Status status, std::string reason) {
 void produced(Certificate* out, std::string text) {
   out->text = std::move(text);
   out->status = Certificate::Status::produced;
-  out->produced = true;
 }
 
 // The proof of a covering family whose check gave `out->verdict` (a pass or an inessential
@@ -69,32 +65,11 @@ void prove(std::span<const NodeClass> family, const CoqStatement& statement, uin
   produced(out, write_coq_proof(statement, family, found.witnesses, proof.nodes));
 }
 
-// The classes of a text whose check reached a verdict about coverage: it is then the
-// cutoff, the count and the classes, every field a number, and nothing else.
-std::vector<ResidueClass> classes_of(std::string_view bytes) {
-  TokenStream tokens(bytes);
-  const auto next = [&]() -> u128 {
-    if (uint64_t plain; tokens.next_plain_number(&plain)) return plain;
-    return parse_decimal(tokens.next_token().value_or("")).value_or(0);
-  };
-  next();  // the cutoff
-  const u128 count = next();
-  std::vector<ResidueClass> classes;
-  // Exact: an admitted count is below 2^64.
-  classes.reserve(static_cast<size_t>(count));
-  for (u128 i = 0; i < count; ++i) {
-    const u128 n = next();
-    const u128 a = next();
-    classes.push_back({n, a});
-  }
-  return classes;
-}
+}  // namespace
 
-template <class Classes>
-Certificate export_proof(Verdict verdict, u128 cutoff, Classes classes,
-                         const CertificateOptions& options) {
+Certificate coq_family(const CheckedFamily& checked, const CertificateOptions& options) {
   Certificate out;
-  out.verdict = std::move(verdict);
+  out.verdict = checked.verdict;
   const Verdict& v = out.verdict;
   CoqStatement statement;
   if (v.kind == Verdict::Kind::pass) {
@@ -110,16 +85,15 @@ Certificate export_proof(Verdict verdict, u128 cutoff, Classes classes,
                : "a proof states a pass, a hole or an inessential class, not this verdict");
     return out;
   }
-  statement.cutoff = cutoff;
+  statement.cutoff = checked.cutoff;
   statement.period_limit = options.period_limit;
   statement.period = v.period;
   statement.hole = v.residue;
   statement.class_number = v.class_number;
   try {
-    const std::vector<ResidueClass> given = classes();
     std::vector<NodeClass> family;
-    family.reserve(given.size());
-    for (const ResidueClass& c : given) {
+    family.reserve(checked.classes.size());
+    for (const ResidueClass& c : checked.classes) {
       // Exact: both are below the period, at most 2^64 - 1 once coverage is decided.
       family.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
     }
@@ -134,29 +108,13 @@ Certificate export_proof(Verdict verdict, u128 cutoff, Classes classes,
   return out;
 }
 
-CheckOptions check_options(const CertificateOptions& options) {
-  CheckOptions check;
-  check.period_limit = options.period_limit;
-  check.work_budget = options.work_budget;
-  return check;
-}
-
-}  // namespace
-
 Certificate coq_text(std::string_view bytes, const CertificateOptions& options) {
-  Verdict verdict = check_text(bytes, check_options(options));
-  // The cutoff, when a verdict about coverage was reached, is the text's first number.
-  TokenStream tokens(bytes);
-  const u128 cutoff = parse_decimal(tokens.next_token().value_or("")).value_or(0);
-  return export_proof(
-      std::move(verdict), cutoff, [&] { return classes_of(bytes); }, options);
+  return coq_family(check_family_text(bytes, options), options);
 }
 
 Certificate coq_classes(u128 cutoff, std::span<const ResidueClass> classes,
                         const CertificateOptions& options) {
-  return export_proof(
-      check_classes(cutoff, classes, check_options(options)), cutoff,
-      [&] { return std::vector<ResidueClass>(classes.begin(), classes.end()); }, options);
+  return coq_family(check_family_classes(cutoff, classes, options), options);
 }
 
 }  // namespace amberlode

@@ -45,7 +45,7 @@ std::string theorem(const std::string& text) { return text.substr(text.find("The
 
 TEST(CoqExport, ErdosCoveringInFull) {
   const Certificate c = coq_text(ERDOS);
-  ASSERT_TRUE(c.produced) << c.reason;
+  ASSERT_EQ(c.status, Certificate::Status::produced) << c.reason;
   EXPECT_EQ(c.status, Certificate::Status::produced);
   EXPECT_EQ(c.text, ERDOS_PROOF);
   EXPECT_EQ(c.nodes, 4u);
@@ -81,7 +81,7 @@ TEST(CoqExport, StatesEachVerdict) {
     CertificateOptions options;
     options.period_limit = c.period_limit;
     const Certificate got = coq_text(c.text, options);
-    ASSERT_TRUE(got.produced) << got.reason;
+    ASSERT_EQ(got.status, Certificate::Status::produced) << got.reason;
     EXPECT_EQ(theorem(got.text), c.theorem + "  vm_cast_no_check (@eq_refl bool true).\nQed.\n");
   }
   // A hole needs no witnesses and no proof nodes.
@@ -124,7 +124,7 @@ TEST(CoqExport, NoProofWhereTheVerdictHasNone) {
     CertificateOptions options;
     options.work_budget = c.work_budget;
     const Certificate got = coq_text(c.text, options);
-    EXPECT_FALSE(got.produced);
+    EXPECT_NE(got.status, Certificate::Status::produced);
     EXPECT_EQ(got.status, c.status);
     EXPECT_EQ(got.reason, c.reason);
     EXPECT_EQ(got.text, "");

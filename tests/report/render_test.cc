@@ -2,10 +2,12 @@
 // exception; and when a picture shows nothing of the family.
 #include "report/render.h"
 
+#include <amberlode/check.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -15,14 +17,26 @@
 namespace amberlode {
 namespace {
 
-// Limits the address space of this process to what it maps now and `room` bytes more.
+// Limits the address space of this process to what it maps now and `room` bytes more,
+// within the hard limit it was given (raising that needs a privilege a test need not
+// have). A limit that cannot be set ends the child with status 2 and says why, so the test
+// fails rather than passing without one.
 void leave_room(size_t room) {
   std::ifstream statm("/proc/self/statm");
   size_t pages = 0;
   statm >> pages;
   const size_t now = pages * static_cast<size_t>(::sysconf(_SC_PAGE_SIZE));
-  const rlimit limit = {now + room, RLIM_INFINITY};
-  ::setrlimit(RLIMIT_AS, &limit);
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0) {
+    std::perror("getrlimit(RLIMIT_AS)");
+    _exit(2);
+  }
+  const rlim_t want = static_cast<rlim_t>(now + room);
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? want : std::min(want, limit.rlim_max);
+  if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+    std::perror("setrlimit(RLIMIT_AS)");
+    _exit(2);
+  }
 }
 
 // A report whose text and JSON are far larger than the room left: ten million holes.
@@ -55,8 +69,9 @@ void analyse_with_little_room() {
   std::string text = "2 1000000\n";
   for (int i = 0; i < 1000000; ++i) text += i % 2 == 0 ? "2 0\n" : "2 1\n";
   leave_room(size_t{32} << 20);
-  const std::optional<Report> r = make_report(text, ReportOptions());
-  _exit(r && !r->analysed && (r->out_of_memory || r->too_costly) &&
+  const std::optional<CheckedFamily> family = make_family(text, Limits{});
+  const std::optional<Report> r = family ? make_report(*family, ReportOptions()) : std::nullopt;
+  _exit(r && (r->analysis == Analysis::out_of_memory || r->analysis == Analysis::too_costly) &&
                 r->verdict.rule == Verdict::Rule::not_increasing
             ? 0
             : 1);
@@ -69,7 +84,9 @@ TEST(RenderDeathTest, AnalysisMarksRunningOutOfMemory) {
 
 TEST(Render, WithRoomEachStepGivesTheLibrarysText) {
   const Report want = report_text("12 5 2 0 3 0 4 1 6 5 12 7");
-  const std::optional<Report> got = make_report("12 5 2 0 3 0 4 1 6 5 12 7", ReportOptions());
+  const std::optional<CheckedFamily> family = make_family("12 5 2 0 3 0 4 1 6 5 12 7", Limits{});
+  ASSERT_TRUE(family);
+  const std::optional<Report> got = make_report(*family, ReportOptions());
   ASSERT_TRUE(got);
   EXPECT_EQ(render_document(*got, false, 0), report_summary(want));
   EXPECT_EQ(render_document(*got, true, 0), report_json(want, 0));
@@ -77,12 +94,15 @@ TEST(Render, WithRoomEachStepGivesTheLibrarysText) {
 }
 
 TEST(Render, NotUtf8ReportCarriesTheLoadersReason) {
-  const std::optional<Report> r =
-      make_not_utf8_report("cannot read x.txt: stream did not contain valid UTF-8", {});
+  const std::optional<CheckedFamily> family =
+      make_not_utf8_family("cannot read x.txt: stream did not contain valid UTF-8", {});
+  ASSERT_TRUE(family);
+  const std::optional<Report> r = make_report(*family, {});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->verdict.rule, Verdict::Rule::not_utf8);
-  EXPECT_EQ(r->line, "FAIL: cannot read x.txt: stream did not contain valid UTF-8\n");
-  EXPECT_FALSE(r->analysed);
+  EXPECT_EQ(verdict_line(r->verdict),
+            "FAIL: cannot read x.txt: stream did not contain valid UTF-8\n");
+  EXPECT_EQ(r->analysis, Analysis::verdict_only);
 }
 
 // The picture shows the family up to the limit: by the analysed period, or by the period
@@ -104,7 +124,7 @@ TEST(PictureDrawn, UpToThePeriodLimit) {
   };
   for (const Case& c : cases) {
     Report r;
-    r.analysed = c.analysed;
+    r.analysis = c.analysed ? Analysis::analysed : Analysis::verdict_only;
     r.period = c.period;
     r.verdict.period = c.verdict_period;
     EXPECT_EQ(picture_drawn(r), c.drawn)
