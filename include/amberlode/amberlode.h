@@ -25,4 +25,5 @@
 #include <amberlode/certificate.h>
 #include <amberlode/check.h>
 #include <amberlode/report.h>
+#include <amberlode/search.h>
 #include <amberlode/types.h>
