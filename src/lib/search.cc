@@ -52,8 +52,8 @@ Family admit(std::span<const ResidueClass> given, const SearchOptions& options) 
     }
     f.cutoff = std::max(f.cutoff, c.modulus);
     // Exact: every modulus divides the period, which is below 2^64 here.
-    f.classes.push_back({static_cast<uint64_t>(c.modulus),
-                         static_cast<uint64_t>(c.residue % c.modulus), true});
+    f.classes.push_back(
+        {static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue % c.modulus), true});
   }
   f.period = static_cast<uint64_t>(period);
   return f;
@@ -101,8 +101,7 @@ SearchState::SearchState(std::span<const ResidueClass> classes, const SearchOpti
   impl_ = std::make_unique<Impl>(Impl{std::move(*engine), options, f.cutoff});
 }
 
-SearchState::SearchState(const SearchState& other)
-    : impl_(std::make_unique<Impl>(*other.impl_)) {}
+SearchState::SearchState(const SearchState& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
 SearchState& SearchState::operator=(const SearchState& other) {
   if (this != &other) impl_ = std::make_unique<Impl>(*other.impl_);
   return *this;
@@ -139,8 +138,8 @@ std::vector<uint64_t> SearchState::gains(size_t i) const {
   const size_t at = impl_->index(i);
   const uint64_t n = impl_->engine.at(at).modulus;
   if (n > SEARCH_GAINS_MODULUS_LIMIT) {
-    throw SearchError(Kind::refused, "gains of class index " + std::to_string(at) +
-                                         ": modulus " + std::to_string(n) + " is above " +
+    throw SearchError(Kind::refused, "gains of class index " + std::to_string(at) + ": modulus " +
+                                         std::to_string(n) + " is above " +
                                          to_decimal(SEARCH_GAINS_MODULUS_LIMIT));
   }
   std::vector<uint64_t> out(n);

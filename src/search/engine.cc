@@ -1,6 +1,7 @@
 // The search state's engine; see engine.h.
 #include "search/engine.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -24,8 +25,8 @@ Overloaded(Visitors...) -> Overloaded<Visitors...>;
 }  // namespace
 
 std::optional<SearchEngine> SearchEngine::make(std::vector<StateClass> classes, uint64_t period,
-                                               uint64_t work_budget) {
-  if (period > MARKS_PERIOD_LIMIT) {
+                                               uint64_t work_budget, uint64_t marks_limit) {
+  if (period > std::min(marks_limit, MARKS_PERIOD_LIMIT)) {
     std::optional<SplitCounts> counts = SplitCounts::make(classes, period, work_budget);
     if (!counts) return std::nullopt;
     return SearchEngine(std::move(classes), period, std::move(*counts));
@@ -61,19 +62,21 @@ uint64_t SearchEngine::uncovered() const {
 std::optional<int64_t> SearchEngine::delta(size_t i, uint64_t a) const {
   const StateClass& c = classes_[i];
   if (!c.active || c.residue == a) return 0;
-  return std::visit(
-      Overloaded{[&](const SplitCounts& split) -> std::optional<int64_t> {
-                   const std::optional<uint64_t> opened = split.uncovered_on(classes_, i, c.modulus, c.residue);
-                   if (!opened) return std::nullopt;
-                   const std::optional<uint64_t> filled = split.uncovered_on(classes_, i, c.modulus, a);
-                   if (!filled) return std::nullopt;
-                   // Each is at most L / n <= 2^63 (n >= 2 as the residue changes).
-                   return static_cast<int64_t>(*opened) - static_cast<int64_t>(*filled);
-                 },
-                 [&](const auto& marks) -> std::optional<int64_t> {
-                   return marks.delta(c.modulus, c.residue, a);
-                 }},
-      counts_);
+  return std::visit(Overloaded{[&](const SplitCounts& split) -> std::optional<int64_t> {
+                                 const std::optional<uint64_t> opened =
+                                     split.uncovered_on(classes_, i, c.modulus, c.residue);
+                                 if (!opened) return std::nullopt;
+                                 const std::optional<uint64_t> filled =
+                                     split.uncovered_on(classes_, i, c.modulus, a);
+                                 if (!filled) return std::nullopt;
+                                 // Each is at most L / n <= 2^63 (n >= 2 as the residue changes).
+                                 return static_cast<int64_t>(*opened) -
+                                        static_cast<int64_t>(*filled);
+                               },
+                               [&](const auto& marks) -> std::optional<int64_t> {
+                                 return marks.delta(c.modulus, c.residue, a);
+                               }},
+                    counts_);
 }
 
 bool SearchEngine::move(size_t i, uint64_t a) {
@@ -123,22 +126,23 @@ bool SearchEngine::set_active(size_t i, bool active) {
 
 bool SearchEngine::gains(size_t i, std::span<uint64_t> out) const {
   const StateClass& c = classes_[i];
-  return std::visit(
-      Overloaded{[&](const SplitCounts& split) {
-                   const std::optional<uint64_t> without = split.uncovered_on(classes_, i, 1, 0);
-                   if (!without) return false;
-                   for (uint64_t r = 0; r < c.modulus; ++r) {
-                     const std::optional<uint64_t> holes = split.uncovered_on(classes_, i, c.modulus, r);
-                     if (!holes) return false;
-                     out[r] = *without - *holes;
-                   }
-                   return true;
-                 },
-                 [&](const auto& marks) {
-                   marks.gains(c.modulus, c.active ? c.residue : c.modulus, out);
-                   return true;
-                 }},
-      counts_);
+  return std::visit(Overloaded{[&](const SplitCounts& split) {
+                                 const std::optional<uint64_t> without =
+                                     split.uncovered_on(classes_, i, 1, 0);
+                                 if (!without) return false;
+                                 for (uint64_t r = 0; r < c.modulus; ++r) {
+                                   const std::optional<uint64_t> holes =
+                                       split.uncovered_on(classes_, i, c.modulus, r);
+                                   if (!holes) return false;
+                                   out[r] = *without - *holes;
+                                 }
+                                 return true;
+                               },
+                               [&](const auto& marks) {
+                                 marks.gains(c.modulus, c.active ? c.residue : c.modulus, out);
+                                 return true;
+                               }},
+                    counts_);
 }
 
 std::optional<uint64_t> SearchEngine::private_count(size_t i) const {
@@ -154,13 +158,12 @@ std::optional<uint64_t> SearchEngine::private_count(size_t i) const {
 }
 
 std::optional<std::vector<uint64_t>> SearchEngine::first_holes(size_t count) const {
-  return std::visit(Overloaded{[&](const SplitCounts& split) {
-                                 return split.first_holes(classes_, count);
-                               },
-                               [&](const auto& marks) -> std::optional<std::vector<uint64_t>> {
-                                 return marks.first_holes(count);
-                               }},
-                    counts_);
+  return std::visit(
+      Overloaded{[&](const SplitCounts& split) { return split.first_holes(classes_, count); },
+                 [&](const auto& marks) -> std::optional<std::vector<uint64_t>> {
+                   return marks.first_holes(count);
+                 }},
+      counts_);
 }
 
 }  // namespace amberlode

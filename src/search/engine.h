@@ -30,10 +30,13 @@ class SearchEngine {
   enum class Route { marks, split };
 
   // `classes` hold 1 <= modulus, residue < modulus, every modulus dividing `period`
-  // (below 2^64), fewer than 2^32 of them. Nullopt when the first count through the split
-  // costs more than `work_budget`; throws std::bad_alloc when memory runs out.
+  // (below 2^64), fewer than 2^32 of them. The counts are kept per residue when the period
+  // is at most `marks_limit` (at most MARKS_PERIOD_LIMIT; the tests lower it to hold the
+  // two routes to each other). Nullopt when the first count through the split costs more
+  // than `work_budget`; throws std::bad_alloc when memory runs out.
   static std::optional<SearchEngine> make(std::vector<StateClass> classes, uint64_t period,
-                                          uint64_t work_budget);
+                                          uint64_t work_budget,
+                                          uint64_t marks_limit = MARKS_PERIOD_LIMIT);
 
   size_t size() const { return classes_.size(); }
   const StateClass& at(size_t i) const { return classes_[i]; }

@@ -28,16 +28,16 @@ std::optional<uint64_t> count_uncovered(std::span<const WeightedClass> family, u
 
 }  // namespace
 
-std::optional<SplitCounts> SplitCounts::make(std::span<const StateClass> classes,
-                                             uint64_t period, uint64_t work_budget) {
+std::optional<SplitCounts> SplitCounts::make(std::span<const StateClass> classes, uint64_t period,
+                                             uint64_t work_budget) {
   const std::vector<WeightedClass> family = weighted(classes, classes.size());
   const std::optional<uint64_t> uncovered = count_uncovered(family, period, work_budget);
   if (!uncovered) return std::nullopt;
   return SplitCounts(period, work_budget, *uncovered);
 }
 
-std::optional<uint64_t> SplitCounts::uncovered_on(std::span<const StateClass> classes,
-                                                  size_t skip, uint64_t n, uint64_t a) const {
+std::optional<uint64_t> SplitCounts::uncovered_on(std::span<const StateClass> classes, size_t skip,
+                                                  uint64_t n, uint64_t a) const {
   const std::vector<WeightedClass> family = weighted(classes, skip);
   const std::vector<WeightedClass> restricted = restrict_to_class(family, n, a);
   return count_uncovered(restricted, period_ / n, work_budget_);

@@ -30,8 +30,8 @@ class SplitCounts {
 
   // U(F - skip on a (mod n)): the residues of a (mod n) that the active classes other than
   // classes[skip] leave uncovered (skip >= classes.size(): none left out).
-  std::optional<uint64_t> uncovered_on(std::span<const StateClass> classes, size_t skip,
-                                       uint64_t n, uint64_t a) const;
+  std::optional<uint64_t> uncovered_on(std::span<const StateClass> classes, size_t skip, uint64_t n,
+                                       uint64_t a) const;
   // The `count` smallest uncovered residues of the active classes, increasing.
   std::optional<std::vector<uint64_t>> first_holes(std::span<const StateClass> classes,
                                                    size_t count) const;
