@@ -28,7 +28,7 @@ struct SearchOptions {
 // then costs its L/n residues. Above it the state keeps no memory per residue: every count
 // is made along the prime split of the period within the work budget, a few times the
 // memory of one count of the family.
-inline constexpr u128 SEARCH_MARKS_PERIOD_LIMIT = u128{1} << 27;
+inline constexpr u128 SEARCH_MARKS_PERIOD_LIMIT = u128{1} << 22;
 // gains and best_residue answer for classes of modulus up to this (8 bytes a residue).
 inline constexpr u128 SEARCH_GAINS_MODULUS_LIMIT = u128{1} << 22;
 

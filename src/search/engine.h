@@ -23,7 +23,7 @@ namespace amberlode {
 
 // The largest period kept per residue: 2^27 residues take 128 MiB at one byte each, and
 // the 10^8 periods of the check stay on this route, where a step costs microseconds.
-inline constexpr uint64_t MARKS_PERIOD_LIMIT = uint64_t{1} << 27;
+inline constexpr uint64_t MARKS_PERIOD_LIMIT = uint64_t{1} << 22;
 
 class SearchEngine {
  public:

@@ -52,22 +52,51 @@ void Marks<Count>::remove(uint64_t n, uint64_t a) {
   uncovered_ += opened;
 }
 
+// Residues per row of the gains' counting: a short modulus is counted over rows of several
+// of its periods, so that the inner loop stays long enough to vectorise.
+constexpr uint64_t GAINS_ROW = 512;
+
 template <typename Count>
 void Marks<Count>::gains(uint64_t n, uint64_t own, std::span<uint64_t> out) const {
-  // holes[j]: the uncovered residues r = j (mod n), without the class itself. Each is at
-  // most period / n < 2^32, so 32 bits hold it; the rows of n counts let the compiler
-  // vectorise the inner loop.
-  std::vector<uint32_t> holes(n, 0);
-  const Count* cover = cover_.data();
   const uint64_t period = cover_.size();
-  for (uint64_t base = 0; base < period; base += n) {
-    const Count* row = cover + base;
-    for (uint64_t j = 0; j < n; ++j) holes[j] += row[j] == 0 ? 1 : 0;
+  const Count* cover = cover_.data();
+  // Taking the class out opens exactly the residues it alone covers.
+  const uint64_t without = uncovered_ + (own < n ? count_times(n, own, 1) : 0);
+  // The holes of each residue j mod n without the class, then the count with the class on j.
+  const auto finish = [&](auto holes_of) {
+    for (uint64_t j = 0; j < n; ++j) out[j] = without - holes_of(j);
+    // Where the class stands, the residues it alone covers are holes without it.
+    if (own < n) out[own] = uncovered_;
+  };
+  if (n == period) {
+    finish([&](uint64_t j) -> uint64_t { return cover[j] == 0 ? 1 : 0; });
+    return;
   }
-  // Where the class stands, the residues it alone covers are holes without it.
-  if (own < n) holes[own] = static_cast<uint32_t>(count_times(n, own, 1));
-  const uint64_t without = std::accumulate(holes.begin(), holes.end(), uint64_t{0});
-  for (uint64_t j = 0; j < n; ++j) out[j] = without - holes[j];
+  if (n >= GAINS_ROW) {
+    std::fill(out.begin(), out.end(), 0);
+    for (uint64_t base = 0; base < period; base += n) {
+      const Count* at = cover + base;
+      for (uint64_t j = 0; j < n; ++j) out[j] += at[j] == 0 ? 1 : 0;
+    }
+    finish([&](uint64_t j) { return out[j]; });
+    return;
+  }
+  // A short modulus is counted over rows of several of its periods, so that the inner loop
+  // stays long enough to vectorise; the counts are at most the period, below 2^32.
+  const uint64_t row = n * (GAINS_ROW / n);
+  const uint64_t whole = period - period % row;
+  std::vector<uint32_t> holes(row, 0);
+  for (uint64_t base = 0; base < whole; base += row) {
+    const Count* at = cover + base;
+    for (uint64_t j = 0; j < row; ++j) holes[j] += at[j] == 0 ? 1 : 0;
+  }
+  // The rest is whole periods of n, since n divides both the period and the row.
+  for (uint64_t base = whole; base < period; base += n) {
+    const Count* at = cover + base;
+    for (uint64_t j = 0; j < n; ++j) holes[j] += at[j] == 0 ? 1 : 0;
+  }
+  for (uint64_t j = n; j < row; ++j) holes[j % n] += holes[j];
+  finish([&](uint64_t j) -> uint64_t { return holes[j]; });
 }
 
 template <typename Count>
