@@ -20,6 +20,7 @@ from ._core import (
     ClassReport,
     Report,
     RuleBreak,
+    SearchState,
     Verdict,
     __version__,
     certificate_classes,
@@ -29,6 +30,7 @@ from ._core import (
     check_text,
     report_classes,
     report_text,
+    uncovered_count,
 )
 from ._enums import Figures, Kind, Rule
 
@@ -39,6 +41,7 @@ __all__ = [
     "Report",
     "Rule",
     "RuleBreak",
+    "SearchState",
     "Verdict",
     "__version__",
     "certificate_classes",
@@ -48,4 +51,5 @@ __all__ = [
     "check_text",
     "report_classes",
     "report_text",
+    "uncovered_count",
 ]

@@ -23,6 +23,7 @@
 #include "enums.h"
 #include "family.h"
 #include "options.h"
+#include "search_state.h"
 #include "worker.h"
 
 namespace py = pybind11;
@@ -275,6 +276,7 @@ PYBIND11_MODULE(_core, m) {
   m.attr("Figures") = enums.attr("Figures");
   ap::bind_verdict(m);
   ap::bind_report(m);
+  ap::bind_search_state(m);
 
   const auto text = py::arg("text");
   const auto cutoff = py::arg("cutoff");
