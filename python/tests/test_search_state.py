@@ -1,12 +1,15 @@
 """SearchState from Python: its values against the report of the same residues through
 random moves and activations, the errors of its slips (the state unchanged), copies, the
-type of gains, and uncovered_count."""
+type of gains, uncovered_count, and the local search of examples/search."""
 
 import random
+import subprocess
+import sys
+import tempfile
 import unittest
 
 import amberlode
-from support import ERDOS
+from support import ERDOS, EXAMPLES, command
 
 try:
     import numpy
@@ -143,6 +146,21 @@ class Values(unittest.TestCase):
         self.assertEqual(amberlode.uncovered_count([(2, 0), (3, 0)]), 2)
         with self.assertRaises(ValueError):
             amberlode.uncovered_count([(2**100, 0)])
+
+
+class Example(unittest.TestCase):
+    def test_local_search_prints_a_cover_the_command_passes(self):
+        found = subprocess.run([sys.executable, str(EXAMPLES / "search" / "local_search.py")],
+                               capture_output=True, text=True, check=True, timeout=120)
+        verdict = amberlode.check_text(found.stdout)
+        self.assertTrue(verdict, verdict)
+        self.assertEqual(verdict.period, 120)
+        if command() is not None:
+            with tempfile.NamedTemporaryFile("w", suffix=".txt") as cover:
+                cover.write(found.stdout)
+                cover.flush()
+                checked = subprocess.run([command(), cover.name], capture_output=True, text=True)
+            self.assertEqual((checked.returncode, checked.stdout), (0, verdict.line + "\n"))
 
 
 if __name__ == "__main__":
