@@ -6,7 +6,8 @@
 // essential. Every number is exact in unsigned 128-bit arithmetic.
 //
 // The functions here do no I/O, never end the process and keep no state: they may be
-// called from any number of threads at once.
+// called from any number of threads at once. An object (SearchState, in search.h) is used
+// by one thread at a time.
 //
 // Errors, for every function of the library:
 // - Every answer is a returned value. A candidate that is rejected is a Verdict of kind

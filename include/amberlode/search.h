@@ -24,10 +24,10 @@ struct SearchOptions {
 
 // Up to this period the state keeps, for every residue modulo L, the number of active
 // classes that hold it: 1 byte a residue for up to 255 classes, 2 for up to 65535, 4
-// beyond (720720 residues of a family of 90 classes: 704 KiB). Moving a class a (mod n)
-// then costs its L/n residues. Above it the state keeps no memory per residue: every count
-// is made along the prime split of the period within the work budget, a few times the
-// memory of one count of the family.
+// beyond (the 720720 residues of the 236 divisors from 5 of 720720: 704 KiB). Moving a
+// class a (mod n) then costs its L/n residues. Above it the state keeps no memory per
+// residue: every count is made along the prime split of the period within the work budget,
+// with the memory of one count of the family while it runs.
 inline constexpr u128 SEARCH_MARKS_PERIOD_LIMIT = u128{1} << 22;
 // gains and best_residue answer for classes of modulus up to this (8 bytes a residue).
 inline constexpr u128 SEARCH_GAINS_MODULUS_LIMIT = u128{1} << 22;
