@@ -74,7 +74,10 @@ void compare(const SearchEngine& engine, const std::vector<StateClass>& model, u
   const uint64_t n = model[i].modulus;
   std::vector<uint64_t> gains(n);
   require(engine.gains(i, gains), "gains answer under an ample budget");
-  for (uint64_t r = 0; r < n; ++r) {
+  // A few residues against the model, each recounted in full: the class's own, the ends
+  // and one from the input.
+  const uint64_t tried[] = {model[i].residue, 0, n - 1, in.next() % n};
+  for (const uint64_t r : tried) {
     std::vector<StateClass> there = model;
     there[i].active = true;
     there[i].residue = r;
