@@ -124,13 +124,13 @@ void bind_search_state(py::module_& m) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const SearchError& e) {
-      PyErr_SetString(e.kind() == SearchError::Kind::bad_index ? PyExc_IndexError
-                                                               : PyExc_ValueError,
-                      e.what());
+      PyErr_SetString(
+          e.kind() == SearchError::Kind::bad_index ? PyExc_IndexError : PyExc_ValueError, e.what());
     }
   });
 
-  py::class_<PySearchState>(m, "SearchState", R"(A family whose moduli are fixed and whose residues change.
+  py::class_<PySearchState>(m, "SearchState",
+                            R"(A family whose moduli are fixed and whose residues change.
 
 SearchState(classes, *, period_limit=None, work_budget=None) takes (modulus, residue)
 pairs as report_classes does: any order, repeated moduli, a modulus of 1, a residue at or
@@ -167,27 +167,22 @@ every count is made along the prime split of L, with no memory per residue.)")
           "The number of residues modulo L in no active class.")
       .def(
           "modulus",
-          [](PySearchState& s, const py::object& i) {
-            return s.state.modulus(index_of(s, i));
-          },
+          [](PySearchState& s, const py::object& i) { return s.state.modulus(index_of(s, i)); },
           py::arg("i"), "n_i, the modulus of class i.")
       .def(
           "residue",
-          [](PySearchState& s, const py::object& i) {
-            return s.state.residue(index_of(s, i));
-          },
+          [](PySearchState& s, const py::object& i) { return s.state.residue(index_of(s, i)); },
           py::arg("i"), "The current residue of class i.")
       .def(
           "active",
-          [](PySearchState& s, const py::object& i) {
-            return s.state.active(index_of(s, i));
-          },
+          [](PySearchState& s, const py::object& i) { return s.state.active(index_of(s, i)); },
           py::arg("i"), "Whether class i is in the family.")
       .def(
           "delta",
           [](PySearchState& s, const py::object& i, const py::object& a) {
             const u128 r = residue_of(a);
-            return on_class(s, i, [r](const SearchState& st, size_t at) { return st.delta(at, r); });
+            return on_class(s, i,
+                            [r](const SearchState& st, size_t at) { return st.delta(at, r); });
           },
           py::arg("i"), py::arg("a"),
           "The change in uncovered() if class i moved to residue a, without moving it (0 for "
@@ -273,8 +268,7 @@ every count is made along the prime split of L, with no memory per residue.)")
 
   m.def(
       "uncovered_count",
-      [](const py::object& classes, const py::object& period_limit,
-         const py::object& work_budget) {
+      [](const py::object& classes, const py::object& period_limit, const py::object& work_budget) {
         std::vector<ResidueClass> family = family_of(classes);
         const SearchOptions options = search_options(period_limit, work_budget);
         const py::gil_scoped_release unlocked;
