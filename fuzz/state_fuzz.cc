@@ -65,8 +65,9 @@ void compare(const SearchEngine& engine, const std::vector<StateClass>& model, u
              Bytes& in) {
   const std::vector<uint64_t> holes = literal_holes(model, period);
   require(engine.uncovered() == holes.size(), "uncovered equals the literal count");
-  const std::vector<uint64_t> first(holes.begin(),
-                                    holes.begin() + std::min<size_t>(holes.size(), 4));
+  const std::vector<uint64_t> first(
+      holes.begin(),
+      holes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(holes.size(), 4)));
   require(engine.first_holes(4) == first, "first holes equal the literal holes");
   const size_t i = in.next() % model.size();
   require(engine.private_count(i) == literal_private(model, i, period),
@@ -116,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<SearchEngine> split = SearchEngine::make(model, period, UINT64_MAX, 0);
   require(marks && split, "both routes hold a small family");
   std::vector<ResidueClass> given;
+  given.reserve(model.size());
   for (const StateClass& c : model) given.push_back({c.modulus, c.residue});
   SearchState state(given);
   for (int step = 0; step < 6 && !in.empty(); ++step) {

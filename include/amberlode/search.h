@@ -44,6 +44,10 @@ class AMBERLODE_API SearchError : public std::runtime_error {
     too_costly,   // a count through the prime split would spend more than the work budget
   };
   SearchError(Kind kind, const std::string& what);
+  SearchError(const SearchError&) = default;
+  SearchError& operator=(const SearchError&) = default;
+  // Defined in the library, so that the type's information is the library's own.
+  ~SearchError() override;
   Kind kind() const noexcept { return kind_; }
 
  private:

@@ -10,6 +10,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,24 +33,30 @@ struct PySearchState {
   bool busy = false;
 };
 
-// Holds `busy` while the GIL is released, and refuses a second thread meanwhile.
-class Released {
+// Marks the object busy for as long as it lives, refusing a second thread meanwhile.
+class Busy {
  public:
-  explicit Released(PySearchState& s) : s_(s) {
+  explicit Busy(PySearchState& s) : s_(s) {
     if (s_.busy) throw py::value_error("SearchState is in use by another thread");
     s_.busy = true;
-    unlocked_.emplace();
   }
-  ~Released() {
-    unlocked_.reset();
-    s_.busy = false;
-  }
-  Released(const Released&) = delete;
-  Released& operator=(const Released&) = delete;
+  ~Busy() { s_.busy = false; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
 
  private:
   PySearchState& s_;
-  std::optional<py::gil_scoped_release> unlocked_;
+};
+
+// The object busy and the GIL released, in that order, and the GIL taken back before the
+// object is free again.
+class Released {
+ public:
+  explicit Released(PySearchState& s) : busy_(s) {}
+
+ private:
+  Busy busy_;
+  py::gil_scoped_release unlocked_;
 };
 
 void check_free(const PySearchState& s) {
@@ -120,14 +127,17 @@ std::vector<ResidueClass> family_of(const py::handle& classes) {
 }  // namespace
 
 void bind_search_state(py::module_& m) {
-  py::register_exception_translator([](std::exception_ptr p) {
-    try {
-      if (p) std::rethrow_exception(p);
-    } catch (const SearchError& e) {
-      PyErr_SetString(
-          e.kind() == SearchError::Kind::bad_index ? PyExc_IndexError : PyExc_ValueError, e.what());
-    }
-  });
+  // pybind11's translator type takes the pointer by value.
+  py::register_exception_translator(
+      [](std::exception_ptr p) {  // NOLINT(performance-unnecessary-value-param)
+        try {
+          if (p) std::rethrow_exception(p);
+        } catch (const SearchError& e) {
+          PyErr_SetString(
+              e.kind() == SearchError::Kind::bad_index ? PyExc_IndexError : PyExc_ValueError,
+              e.what());
+        }
+      });
 
   py::class_<PySearchState>(m, "SearchState",
                             R"(A family whose moduli are fixed and whose residues change.

@@ -68,6 +68,7 @@ Family admit(std::span<const ResidueClass> given, const SearchOptions& options) 
 
 SearchError::SearchError(Kind kind, const std::string& what)
     : std::runtime_error(what), kind_(kind) {}
+SearchError::~SearchError() = default;
 
 struct SearchState::Impl {
   SearchEngine engine;

@@ -29,7 +29,7 @@ std::optional<SearchEngine> SearchEngine::make(std::vector<StateClass> classes, 
   if (period > std::min(marks_limit, MARKS_PERIOD_LIMIT)) {
     std::optional<SplitCounts> counts = SplitCounts::make(classes, period, work_budget);
     if (!counts) return std::nullopt;
-    return SearchEngine(std::move(classes), period, std::move(*counts));
+    return SearchEngine(std::move(classes), period, *counts);
   }
   if (holds<uint8_t>(classes.size())) {
     Marks<uint8_t> marks(classes, period);
