@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "oracle/chunked_marking.h"
+#include "support/sanitizers.h"
+
 namespace amberlode {
 namespace {
 
@@ -285,6 +288,53 @@ TEST(SearchState, CountsBeyondThePerResiduePeriodThroughTheSplit) {
   EXPECT_EQ(state.best_residue(0), 0u);
   state.set_active(6, true);
   EXPECT_EQ(state.uncovered(), (p - 1) * (q - 1));
+}
+
+// A period above 10^8 with many divisors (2^3 3^2 5 7 11 13 17 19, 116396280), a few short
+// moduli and many long ones, through random moves and a change of activity: every count
+// against the period marked in chunks.
+TEST(SearchState, AgreesWithChunkedMarkingBeyondTheLimit) {
+  const uint64_t period = 116396280;
+  std::vector<uint64_t> divisors;
+  for (uint64_t d = 2; d <= period; ++d) {
+    if (period % d == 0) divisors.push_back(d);
+    if (d * d > period) break;
+  }
+  for (size_t i = divisors.size(); i-- > 0;) {
+    if (divisors[i] * divisors[i] != period) divisors.push_back(period / divisors[i]);
+  }
+  std::mt19937_64 rng(116396280);
+  std::vector<ResidueClass> classes = {{2, rng() % 2}, {3, rng() % 3}, {5, rng() % 5}};
+  const int long_ones = testing::UNDER_ASAN ? 12 : 30;
+  for (int i = 0; i < long_ones; ++i) {
+    const uint64_t d = divisors[divisors.size() / 2 + rng() % (divisors.size() / 2)];
+    classes.push_back({d, rng() % d});
+  }
+  SearchOptions options;
+  options.period_limit = ~u128{0};
+  SearchState state(classes, options);
+  ASSERT_FALSE(state.per_residue());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::vector<ResidueClass> active = state.active_classes();
+    const oracle::Chunked want = oracle::mark_in_chunks(active, period);
+    EXPECT_EQ(state.uncovered(), want.multiplicity[0]);
+    EXPECT_EQ(uncovered_count(active, options), want.multiplicity[0]);
+    std::vector<u128> holes = want.first_holes;
+    holes.resize(std::min<size_t>(holes.size(), 5));
+    EXPECT_EQ(state.first_holes(5), holes);
+    for (size_t i = 0, j = 0; i < state.size(); ++i) {
+      if (state.active(i)) {
+        EXPECT_EQ(state.private_count(i), want.own[j++]) << "class " << i;
+      }
+    }
+    // A short class moved, a long one moved, and a long one taken out.
+    const size_t short_one = rng() % 3;
+    state.move(short_one, (state.residue(short_one) + 1) % state.modulus(short_one));
+    const size_t long_one = 3 + rng() % long_ones;
+    state.move(long_one, rng() % static_cast<uint64_t>(state.modulus(long_one)));
+    state.set_active(3 + rng() % long_ones, false);
+  }
 }
 
 }  // namespace
