@@ -272,9 +272,16 @@ every count is made along the prime split of L, with no memory per residue.)")
             return long_call(s, [](const SearchState& st) { return PySearchState{st}; });
           },
           "An independent copy.")
-      .def("__copy__", [](PySearchState& s) {
-        return long_call(s, [](const SearchState& st) { return PySearchState{st}; });
-      });
+      .def("__copy__",
+           [](PySearchState& s) {
+             return long_call(s, [](const SearchState& st) { return PySearchState{st}; });
+           })
+      .def(
+          "__deepcopy__",
+          [](PySearchState& s, const py::object& /*memo*/) {
+            return long_call(s, [](const SearchState& st) { return PySearchState{st}; });
+          },
+          py::arg("memo"));
 
   m.def(
       "uncovered_count",

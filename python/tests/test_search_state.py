@@ -2,6 +2,7 @@
 random moves and activations, the errors of its slips (the state unchanged), copies, the
 type of gains, uncovered_count, and the local search of examples/search."""
 
+import copy
 import random
 import subprocess
 import sys
@@ -109,9 +110,9 @@ class Slips(unittest.TestCase):
 class Values(unittest.TestCase):
     def test_copy_is_independent(self):
         state = amberlode.SearchState(ERDOS)
-        other = state.copy()
-        other.move(4, 11)
-        self.assertEqual((state.uncovered(), other.uncovered()), (0, 1))
+        for other in (state.copy(), copy.copy(state), copy.deepcopy(state)):
+            other.move(4, 11)
+            self.assertEqual((state.uncovered(), other.uncovered()), (0, 1))
         self.assertEqual(other.first_holes(3), [7])
         self.assertTrue(state.verdict())
         self.assertFalse(other.verdict())
