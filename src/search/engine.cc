@@ -59,24 +59,43 @@ uint64_t SearchEngine::uncovered() const {
   return std::visit([](const auto& counts) { return counts.uncovered(); }, counts_);
 }
 
+// `marks(m)` on the per-residue counts, which the caller knows the state holds.
+template <typename Call>
+auto SearchEngine::on_marks(Call marks) const {
+  return std::visit(Overloaded{[](const SplitCounts&) -> decltype(marks(std::get<0>(counts_))) {
+                                 return {};  // never reached: the caller took the split route
+                               },
+                               [&](const auto& m) { return marks(m); }},
+                    counts_);
+}
+
+template <typename Call>
+void SearchEngine::on_marks_mut(Call marks) {
+  std::visit(Overloaded{[](SplitCounts&) {}, [&](auto& m) { marks(m); }}, counts_);
+}
+
+std::optional<uint64_t> SearchEngine::holes_without(size_t i, uint64_t a) const {
+  const uint64_t residue[] = {a};
+  const std::optional<std::vector<uint64_t>> holes =
+      std::get<SplitCounts>(counts_).uncovered_on(classes_, i, classes_[i].modulus, residue);
+  if (!holes) return std::nullopt;
+  return (*holes)[0];
+}
+
 std::optional<int64_t> SearchEngine::delta(size_t i, uint64_t a) const {
   const StateClass& c = classes_[i];
   if (!c.active || c.residue == a) return 0;
-  return std::visit(Overloaded{[&](const SplitCounts& split) -> std::optional<int64_t> {
-                                 const std::optional<uint64_t> opened =
-                                     split.uncovered_on(classes_, i, c.modulus, c.residue);
-                                 if (!opened) return std::nullopt;
-                                 const std::optional<uint64_t> filled =
-                                     split.uncovered_on(classes_, i, c.modulus, a);
-                                 if (!filled) return std::nullopt;
-                                 // Each is at most L / n <= 2^63 (n >= 2 as the residue changes).
-                                 return static_cast<int64_t>(*opened) -
-                                        static_cast<int64_t>(*filled);
-                               },
-                               [&](const auto& marks) -> std::optional<int64_t> {
-                                 return marks.delta(c.modulus, c.residue, a);
-                               }},
-                    counts_);
+  if (const auto* split = std::get_if<SplitCounts>(&counts_)) {
+    // The residues only class i covered open, the holes of a (mod n) close: both counted on
+    // one split of the other classes along the primes of n.
+    const uint64_t residues[] = {c.residue, a};
+    const std::optional<std::vector<uint64_t>> holes =
+        split->uncovered_on(classes_, i, c.modulus, residues);
+    if (!holes) return std::nullopt;
+    // Each is at most L / n <= 2^63 (n >= 2 as the residue changes).
+    return static_cast<int64_t>((*holes)[0]) - static_cast<int64_t>((*holes)[1]);
+  }
+  return on_marks([&](const auto& m) -> int64_t { return m.delta(c.modulus, c.residue, a); });
 }
 
 bool SearchEngine::move(size_t i, uint64_t a) {
@@ -91,12 +110,10 @@ bool SearchEngine::move(size_t i, uint64_t a) {
     if (!change) return false;
     split->set_uncovered(split->uncovered() + static_cast<uint64_t>(*change));
   } else {
-    std::visit(Overloaded{[](SplitCounts&) {},
-                          [&](auto& marks) {
-                            marks.remove(c.modulus, c.residue);
-                            marks.add(c.modulus, a);
-                          }},
-               counts_);
+    on_marks_mut([&](auto& m) {
+      m.remove(c.modulus, c.residue);
+      m.add(c.modulus, a);
+    });
   }
   c.residue = a;
   return true;
@@ -106,19 +123,18 @@ bool SearchEngine::set_active(size_t i, bool active) {
   StateClass& c = classes_[i];
   if (c.active == active) return true;
   if (auto* split = std::get_if<SplitCounts>(&counts_)) {
-    const std::optional<uint64_t> holes = split->uncovered_on(classes_, i, c.modulus, c.residue);
+    // The holes of its class without it close when it comes in and open when it goes.
+    const std::optional<uint64_t> holes = holes_without(i, c.residue);
     if (!holes) return false;
     split->set_uncovered(active ? split->uncovered() - *holes : split->uncovered() + *holes);
   } else {
-    std::visit(Overloaded{[](SplitCounts&) {},
-                          [&](auto& marks) {
-                            if (active) {
-                              marks.add(c.modulus, c.residue);
-                            } else {
-                              marks.remove(c.modulus, c.residue);
-                            }
-                          }},
-               counts_);
+    on_marks_mut([&](auto& m) {
+      if (active) {
+        m.add(c.modulus, c.residue);
+      } else {
+        m.remove(c.modulus, c.residue);
+      }
+    });
   }
   c.active = active;
   return true;
@@ -126,44 +142,37 @@ bool SearchEngine::set_active(size_t i, bool active) {
 
 bool SearchEngine::gains(size_t i, std::span<uint64_t> out) const {
   const StateClass& c = classes_[i];
-  return std::visit(Overloaded{[&](const SplitCounts& split) {
-                                 const std::optional<uint64_t> without =
-                                     split.uncovered_on(classes_, i, 1, 0);
-                                 if (!without) return false;
-                                 for (uint64_t r = 0; r < c.modulus; ++r) {
-                                   const std::optional<uint64_t> holes =
-                                       split.uncovered_on(classes_, i, c.modulus, r);
-                                   if (!holes) return false;
-                                   out[r] = *without - *holes;
-                                 }
-                                 return true;
-                               },
-                               [&](const auto& marks) {
-                                 marks.gains(c.modulus, c.active ? c.residue : c.modulus, out);
-                                 return true;
-                               }},
-                    counts_);
+  if (const auto* split = std::get_if<SplitCounts>(&counts_)) {
+    // One split of the other classes along the primes of n gives the holes of every
+    // residue class mod n; the family's holes with class i on r are all of them but r's.
+    const std::optional<std::vector<uint64_t>> holes =
+        split->uncovered_by_residue(classes_, i, c.modulus);
+    if (!holes) return false;
+    uint64_t without = 0;
+    for (const uint64_t h : *holes) without += h;
+    for (uint64_t r = 0; r < c.modulus; ++r) out[r] = without - (*holes)[r];
+    return true;
+  }
+  on_marks([&](const auto& m) {
+    m.gains(c.modulus, c.active ? c.residue : c.modulus, out);
+    return true;
+  });
+  return true;
 }
 
 std::optional<uint64_t> SearchEngine::private_count(size_t i) const {
   const StateClass& c = classes_[i];
   if (!c.active) return 0;
-  return std::visit(Overloaded{[&](const SplitCounts& split) {
-                                 return split.uncovered_on(classes_, i, c.modulus, c.residue);
-                               },
-                               [&](const auto& marks) -> std::optional<uint64_t> {
-                                 return marks.count_times(c.modulus, c.residue, 1);
-                               }},
-                    counts_);
+  if (std::holds_alternative<SplitCounts>(counts_)) return holes_without(i, c.residue);
+  return on_marks(
+      [&](const auto& m) -> uint64_t { return m.count_times(c.modulus, c.residue, 1); });
 }
 
 std::optional<std::vector<uint64_t>> SearchEngine::first_holes(size_t count) const {
-  return std::visit(
-      Overloaded{[&](const SplitCounts& split) { return split.first_holes(classes_, count); },
-                 [&](const auto& marks) -> std::optional<std::vector<uint64_t>> {
-                   return marks.first_holes(count);
-                 }},
-      counts_);
+  if (const auto* split = std::get_if<SplitCounts>(&counts_)) {
+    return split->first_holes(classes_, count);
+  }
+  return on_marks([&](const auto& m) { return m.first_holes(count); });
 }
 
 }  // namespace amberlode

@@ -63,6 +63,14 @@ class SearchEngine {
   SearchEngine(std::vector<StateClass> classes, uint64_t period, Counts counts)
       : classes_(std::move(classes)), period_(period), counts_(std::move(counts)) {}
 
+  // A call on the per-residue counts, whichever width they have.
+  template <typename Call>
+  auto on_marks(Call marks) const;
+  template <typename Call>
+  void on_marks_mut(Call marks);
+  // Through the split: U(F - i on a (mod n_i)), the holes of that class without class i.
+  std::optional<uint64_t> holes_without(size_t i, uint64_t a) const;
+
   std::vector<StateClass> classes_;
   uint64_t period_;
   Counts counts_;

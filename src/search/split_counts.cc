@@ -2,7 +2,7 @@
 #include "search/split_counts.h"
 
 #include "verify/count/counter.h"
-#include "verify/count/restrict.h"
+#include "verify/split/budget.h"
 
 namespace amberlode {
 
@@ -20,34 +20,43 @@ std::vector<WeightedClass> weighted(std::span<const StateClass> classes, size_t 
   return out;
 }
 
-std::optional<uint64_t> count_uncovered(std::span<const WeightedClass> family, uint64_t period,
-                                        uint64_t work_budget) {
-  CountBudget budget{work_budget};
-  return Counter(family, period, &budget).uncovered();
-}
-
 }  // namespace
 
 std::optional<SplitCounts> SplitCounts::make(std::span<const StateClass> classes, uint64_t period,
                                              uint64_t work_budget) {
-  const std::vector<WeightedClass> family = weighted(classes, classes.size());
-  const std::optional<uint64_t> uncovered = count_uncovered(family, period, work_budget);
+  WorkBudget budget{work_budget};
+  const std::optional<uint64_t> uncovered =
+      Counter(weighted(classes, classes.size()), period, &budget).uncovered();
   if (!uncovered) return std::nullopt;
   return SplitCounts(period, work_budget, *uncovered);
 }
 
-std::optional<uint64_t> SplitCounts::uncovered_on(std::span<const StateClass> classes, size_t skip,
-                                                  uint64_t n, uint64_t a) const {
-  const std::vector<WeightedClass> family = weighted(classes, skip);
-  const std::vector<WeightedClass> restricted = restrict_to_class(family, n, a);
-  return count_uncovered(restricted, period_ / n, work_budget_);
+std::optional<std::vector<uint64_t>> SplitCounts::uncovered_on(
+    std::span<const StateClass> classes, size_t skip, uint64_t n,
+    std::span<const uint64_t> residues) const {
+  WorkBudget budget{work_budget_};
+  Counter counter(weighted(classes, skip), period_, &budget, n);
+  std::vector<uint64_t> out;
+  out.reserve(residues.size());
+  for (const uint64_t a : residues) {
+    const std::optional<uint64_t> holes = counter.uncovered_in_class(n, a);
+    if (!holes) return std::nullopt;
+    out.push_back(*holes);
+  }
+  return out;
+}
+
+std::optional<std::vector<uint64_t>> SplitCounts::uncovered_by_residue(
+    std::span<const StateClass> classes, size_t skip, uint64_t n) const {
+  WorkBudget budget{work_budget_};
+  return Counter(weighted(classes, skip), period_, &budget, n).uncovered_by_residue(n);
 }
 
 std::optional<std::vector<uint64_t>> SplitCounts::first_holes(std::span<const StateClass> classes,
                                                               size_t count) const {
-  const std::vector<WeightedClass> family = weighted(classes, classes.size());
-  CountBudget budget{work_budget_};
-  return Counter(family, period_, &budget).smallest_holes(count, period_);
+  WorkBudget budget{work_budget_};
+  return Counter(weighted(classes, classes.size()), period_, &budget)
+      .smallest_holes(count, period_);
 }
 
 }  // namespace amberlode
