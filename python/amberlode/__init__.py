@@ -14,6 +14,11 @@ FAIL: not a covering system: residue 7 modulo the common period 12 is uncovered
 
 check_many checks an iterable of candidates on several threads. Every call releases the
 GIL while the library works, and a long one answers Ctrl-C at once.
+
+SearchState holds a family whose residues change, for a search: the uncovered count, the
+change of moving one class (delta), move, the count at every residue of one class (gains,
+best_residue), set_active, and the report's private counts, holes and verdict, exact for
+the current residues; uncovered_count gives the count of a family in one call.
 """
 
 from ._core import (
