@@ -18,7 +18,8 @@ GIL while the library works, and a long one answers Ctrl-C at once.
 SearchState holds a family whose residues change, for a search: the uncovered count, the
 change of moving one class (delta), move, the count at every residue of one class (gains,
 best_residue), set_active, and the report's private counts, holes and verdict, exact for
-the current residues; uncovered_count gives the count of a family in one call.
+the current residues; uncovered_count gives the count of a family in one call. Its steps
+on classes of at most 2**16 residues keep the GIL, which costs less than releasing it.
 """
 
 from ._core import (
