@@ -1,7 +1,8 @@
 // The search state beside the one-shot routes on the same families: building the state,
 // delta, move and gains (medians and maxima over random classes and residues, timed one
-// call at a time), the one-call uncovered count, the check, and the report's coverage
-// figures that a search paid for at every step before; then a local search of 10^6 steps.
+// call at a time; gains through the split for the moduli up to 4096), the one-call uncovered count,
+// the check, and the report's coverage figures that a search paid for at every step before; then a
+// local search of 10^6 steps.
 #include <amberlode/amberlode.h>
 #include <benchmark/benchmark.h>
 
@@ -132,6 +133,18 @@ void gains(benchmark::State& state, const Family* f) {
   state.counters["cold_max_us"] = cold;
 }
 
+// gains(i) of every class of modulus up to 4096, through the split.
+void short_gains(benchmark::State& state, const Family* f) {
+  const SearchState s(f->classes, options());
+  std::vector<size_t> short_ones;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s.modulus(i) <= 4096) short_ones.push_back(i);
+  }
+  time_each(state, short_ones.size(),
+            [&](size_t k) { benchmark::DoNotOptimize(s.gains(short_ones[k])); });
+  state.counters["classes"] = static_cast<double>(short_ones.size());
+}
+
 void uncovered(benchmark::State& state, const Family* f) {
   for (auto _ : state) benchmark::DoNotOptimize(uncovered_count(f->classes, options()));
 }
@@ -205,8 +218,11 @@ int main(int argc, char** argv) {
     reg("move", [&f, small](benchmark::State& s) {
       move(s, &f, small ? 2000 : 20);
     })->Iterations(1);
-    if (f.period <= 1000000)
+    if (f.period <= 1000000) {
       reg("gains", [&f](benchmark::State& s) { gains(s, &f); })->Iterations(1);
+    } else {
+      reg("gains-short", [&f](benchmark::State& s) { short_gains(s, &f); })->Iterations(1);
+    }
     reg("uncovered_count", [&f](benchmark::State& s) { uncovered(s, &f); });
     reg("check", [&f](benchmark::State& s) { check(s, &f); });
     reg("report-coverage", [&f](benchmark::State& s) { report_coverage(s, &f); });
