@@ -38,9 +38,10 @@ from ._core import (
     report_text,
     uncovered_count,
 )
-from ._enums import Figures, Kind, Rule
+from ._enums import Analysis, Figures, Kind, Rule
 
 __all__ = [
+    "Analysis",
     "ClassReport",
     "Figures",
     "Kind",

@@ -114,8 +114,7 @@ py::object gains_object(const std::vector<uint64_t>& gains) {
 }
 
 SearchOptions search_options(const py::handle& period_limit, const py::handle& work_budget) {
-  const CheckOptions o = check_options(period_limit, work_budget);
-  return {o.period_limit, o.work_budget};
+  return check_options(period_limit, work_budget);
 }
 
 std::vector<ResidueClass> family_of(const py::handle& classes) {

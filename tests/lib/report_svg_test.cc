@@ -13,6 +13,13 @@ namespace {
 
 constexpr const char* HOLE = "#d62728";
 
+// The report with the picture's figures, which a report computes only when asked.
+Report pictured(std::string_view text) {
+  ReportOptions options;
+  options.figures = Figures::all;
+  return report_text(text, options);
+}
+
 struct Box {
   double x, y, w, h;
   std::string fill, title;
@@ -65,7 +72,7 @@ std::string powers_of_two(int top) {
 // 0 (mod p) for the primes up to 13: the red of the grid covers the uncovered share of
 // its area, not every cell that holds a hole.
 TEST(ReportSvg, RedAreaIsTheUncoveredShare) {
-  const Report r = report_text("13 6 2 0 3 0 5 0 7 0 11 0 13 0");
+  const Report r = pictured("13 6 2 0 3 0 5 0 7 0 11 0 13 0");
   ASSERT_EQ(r.picture.layout, Picture::Layout::grid);
   double red = 0;
   for (const Box& b : rects(report_svg(r))) {
@@ -80,7 +87,7 @@ TEST(ReportSvg, RedAreaIsTheUncoveredShare) {
 // Cells of one residue each, covered once, twice and 3 times: the scale runs from the
 // palest at the family's least to the darkest at its most, each channel rounded.
 TEST(ReportSvg, HeavierIsDarkerOnTheFamilysRange) {
-  const std::string svg = report_svg(report_text("4096 5 2 0 2 1 4 0 8 0 4096 1"));
+  const std::string svg = report_svg(pictured("4096 5 2 0 2 1 4 0 8 0 4096 1"));
   const std::string row = "r div 64 = 0, r mod 64 = ";
   EXPECT_EQ(cell(svg, row + "2: 1 residue, covered once").fill, "#e3ebf7");
   EXPECT_EQ(cell(svg, row + "4: 1 residue, covered twice").fill, "#7a8baa");
@@ -91,7 +98,7 @@ TEST(ReportSvg, HeavierIsDarkerOnTheFamilysRange) {
 // Bins of 16 x 16 residues on both axes; a single hole is too small to see in red and gets
 // a ring, which stays in the margin around the grid, clear of every label.
 TEST(ReportSvg, OneSmallHoleIsRingedClearOfTheLabels) {
-  const std::string svg = report_svg(report_text(powers_of_two(20)));
+  const std::string svg = report_svg(pictured(powers_of_two(20)));
   const Box hole = cell(svg,
                         "r div 1024 = 0 to 15, r mod 1024 = 0 to 15: 256 residues, "
                         "1 uncovered, the others covered once");
@@ -124,7 +131,7 @@ TEST(ReportSvg, OneSmallHoleIsRingedClearOfTheLabels) {
 
 // 64 holes, each alone in a bin: no chain of rings, a note says so.
 TEST(ReportSvg, ManySmallHolesAreNotRinged) {
-  const std::string svg = report_svg(report_text(powers_of_two(14)));
+  const std::string svg = report_svg(pictured(powers_of_two(14)));
   EXPECT_EQ(svg.find("<circle"), std::string::npos);
   EXPECT_NE(svg.find("64 cells hold holes too few to show in red"), std::string::npos);
 }
@@ -132,7 +139,7 @@ TEST(ReportSvg, ManySmallHolesAreNotRinged) {
 // On the line each residue's tooltip names the classes holding it, and a class row its
 // class; a grid cell names the values of both axes that its bin holds.
 TEST(ReportSvg, TooltipsNameResiduesAndClasses) {
-  const std::string line = report_svg(report_text("12 4 2 0 3 0 4 1 6 5"));
+  const std::string line = report_svg(pictured("12 4 2 0 3 0 4 1 6 5"));
   EXPECT_EQ(cell(line, "residue 0: in 2 classes: 0 (mod 2), 0 (mod 3)").fill, "#9dabc3");
   EXPECT_EQ(cell(line, "residue 7: uncovered").fill, HOLE);
   EXPECT_NE(line.find("<g><title>class 3: 1 (mod 4), 1 residue of its own</title>"),
@@ -142,19 +149,19 @@ TEST(ReportSvg, TooltipsNameResiduesAndClasses) {
   std::string copies = "2 70001";
   for (int i = 0; i < 70000; ++i) copies += " 2 0";
   copies += " 2 1";
-  const std::string many = report_svg(report_text(copies));
+  const std::string many = report_svg(pictured(copies));
   EXPECT_NE(many.find("residue 0: in at least 65535 classes: 0 (mod 2), 0 (mod 2), 0 (mod 2), ..."),
             std::string::npos);
   EXPECT_NE(many.find("and 69801 more classes, not drawn here"), std::string::npos);
   // 3 x 4096: rows one value each, columns bins of 64.
-  const std::string grid = report_svg(report_text("4096 2 3 0 4096 0"));
+  const std::string grid = report_svg(pictured("4096 2 3 0 4096 0"));
   EXPECT_EQ(cell(grid, "r mod 3 = 1, r mod 4096 = 128 to 191: 64 residues, all uncovered").fill,
             HOLE);
 }
 
 // Ticks sit on bin edges, labelled with the first value of the bin.
 TEST(ReportSvg, TicksOnBinEdges) {
-  const std::string svg = report_svg(report_text(powers_of_two(20)));
+  const std::string svg = report_svg(pictured(powers_of_two(20)));
   // Cells of 11.25 pixels from x = 150; columns every 4 bins (64 values), rows every 2.
   EXPECT_NE(svg.find("<text x=\"195\" y=\"94\" font-size=\"11\" text-anchor=\"middle\" "
                      "fill=\"#000000\">64</text>"),
@@ -173,19 +180,18 @@ TEST(ReportSvg, SaysWhyThereIsNoPicture) {
             std::string::npos);
   // Picture data that does not fit the report (a Report put together by hand) is not
   // drawn, and a class that the line cannot walk is left out of it.
-  Report bad = report_text("12 5 2 0 3 0 4 1 6 5 12 7");
+  Report bad = pictured("12 5 2 0 3 0 4 1 6 5 12 7");
   bad.picture.bins.pop_back();
   EXPECT_NE(report_svg(bad).find("no picture: the picture's data does not fit this report"),
             std::string::npos);
-  bad = report_text("12 5 2 0 3 0 4 1 6 5 12 7");
+  bad = pictured("12 5 2 0 3 0 4 1 6 5 12 7");
   bad.classes[0].modulus = 0;
   bad.classes[1].modulus = 5;
   EXPECT_NE(report_svg(bad).find("</svg>"), std::string::npos);
   r.period = 200000000;
   EXPECT_NE(report_svg(r).find("no picture: none is drawn above the period 100000000"),
             std::string::npos);
-  r.analysed = false;
-  r.too_costly = true;
+  r.analysis = Analysis::too_costly;
   EXPECT_NE(report_svg(r).find("not analysed: the analysis would cost more than the work budget"),
             std::string::npos);
 }

@@ -29,7 +29,7 @@ void expect_report_values(const SearchState& state, u128 cutoff) {
   ReportOptions options;
   options.holes = static_cast<size_t>(period);
   const Report r = report_classes(cutoff, active, options);
-  ASSERT_TRUE(r.analysed) << r.line;
+  ASSERT_EQ(r.analysis, Analysis::analysed) << verdict_line(r.verdict);
   const u128 scale = period / r.period;
   EXPECT_EQ(state.uncovered(), r.uncovered_count * scale);
   // The holes modulo L are the report's holes modulo L', repeated.
