@@ -32,7 +32,7 @@ echo "$(tr -cd '\0' <"$tmp/format-files" | wc -c) files checked"
 echo "-- layering"
 # Each folder of src/ includes only itself and the folders below it, in this order; a
 # command's folder (src/report) sits on the process layer it shares (src/process).
-layers=(base candidate verify search lib process check report)
+layers=(base candidate verify search lib process check report find)
 for i in "${!layers[@]}"; do
   allowed=$(IFS='|'; echo "${layers[*]:0:$((i + 1))}")
   if git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- "src/${layers[$i]}/" |

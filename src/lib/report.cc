@@ -76,8 +76,8 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
     return marked();
   }
   WorkBudget budget{marking <= MARKING_WORK_LIMIT
-                         ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
-                         : options.work_budget};
+                        ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
+                        : options.work_budget};
   std::optional<Coverage> counted = count_coverage(classes, l, options.holes, wanted, &budget);
   if (counted || marking > MARKING_WORK_LIMIT) return counted;
   return marked();
