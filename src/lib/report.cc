@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/arith.h"
+#include "base/ratio.h"
 #include "base/utf8.h"
 #include "candidate/reader.h"
 #include "verify/admission.h"
@@ -197,7 +198,7 @@ void analyse(Report* report, u128 cutoff, std::span<const ResidueClass> given,
 
   const CoverageWanted wanted = wanted_of(options);
   r.uncovered_count = cov.uncovered_count;
-  r.covered_share = static_cast<double>(period - cov.uncovered_count) / static_cast<double>(period);
+  r.covered_share = share_of(period - cov.uncovered_count, period);
   r.covers = r.uncovered_count == 0;
   if (wanted.coverage) {
     r.first_holes = std::move(cov.first_holes);

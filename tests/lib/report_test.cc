@@ -90,6 +90,19 @@ TEST(Report, HolesAsClassesUnderTheCap) {
   EXPECT_TRUE(r.hole_classes.empty());
 }
 
+// Above 2^53 the share is the quotient rounded once, as a double states it in the JSON:
+// for 0 (mod 536870929) and 0 (mod 2^31 - 1), 2684354575 of 1152921540577198063 residues
+// are covered, where dividing the two counts as doubles gives 2.3283063769075785e-09.
+TEST(Report, CoveredShareIsRoundedOnce) {
+  ReportOptions wide;
+  wide.period_limit = UINT64_MAX;
+  const Report r = report_text("2147483647 2 536870929 0 2147483647 0", wide);
+  ASSERT_TRUE(r.analysed);
+  EXPECT_EQ(r.uncovered_count, 1152921540577198063u - 2684354575u);
+  EXPECT_EQ(r.covered_share, 0x1.3fffff7680005p-29);
+  EXPECT_NE(report_json(r, 1).find("\"covered_share\": 2.328306376907579e-09,"), std::string::npos);
+}
+
 // The Sierpinski covering repeats the modulus 64: refused, and analysed all the same.
 TEST(Report, RepeatedModulusIsAnalysed) {
   const Report r = report_text("64 7 2 1 4 2 8 4 16 8 32 16 64 32 64 0");
