@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <string>
+#include <vector>
 
 #include "bindings.h"
 #include "convert.h"
@@ -24,6 +25,25 @@ int command_status(const Report& report) {
 }
 
 std::string json_of(const Report& report) { return report_json(report, command_status(report)); }
+
+// A vector as a new list. pybind11's own conversion turns a list that cannot be allocated
+// into RuntimeError; here memory that runs out is MemoryError, as everywhere else.
+template <typename T>
+py::list list_of(const std::vector<T>& values) {
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(values.size()));
+  if (list == nullptr) throw py::error_already_set();
+  auto owned = py::reinterpret_steal<py::list>(list);
+  for (size_t i = 0; i < values.size(); ++i) {
+    PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), py::cast(values[i]).release().ptr());
+  }
+  return owned;
+}
+
+// A read-only attribute holding the list of a vector member.
+template <typename Class, typename T>
+auto list_member(std::vector<T> Class::*member) {
+  return [member](const Class& object) { return list_of(object.*member); };
+}
 
 template <typename Function>
 std::string unlocked_text(const Report& report, Function function) {
@@ -70,7 +90,8 @@ void bind_report(py::module_& m) {
                         "A rule of the command that the family breaks, with every class that "
                         "breaks it.")
       .def_readonly("rule", &RuleBreak::rule, "The Rule broken.")
-      .def_readonly("classes", &RuleBreak::classes, "The class numbers, from 1.")
+      .def_property_readonly("classes", list_member(&RuleBreak::classes),
+                             "The class numbers, from 1.")
       .def("__repr__", [](const RuleBreak& b) {
         return "<RuleBreak " + py::repr(py::cast(b.rule)).cast<std::string>() + " " +
                py::repr(py::cast(b.classes)).cast<std::string>() + ">";
@@ -91,8 +112,8 @@ to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
       .def_readonly("too_costly", &Report::too_costly,
                     "Whether the analysis was left out because it would cost more than the "
                     "work budget allows (analysed is then False; the verdict stands).")
-      .def_readonly("rule_breaks", &Report::rule_breaks,
-                    "Each rule the family breaks, as RuleBreak.")
+      .def_property_readonly("rule_breaks", list_member(&Report::rule_breaks),
+                             "Each rule the family breaks, as RuleBreak.")
       .def_readonly("count", &Report::count, "k, the number of classes.")
       .def_readonly("cutoff", &Report::cutoff, "x, the cutoff.")
       .def_readonly("period", &Report::period, "L, the common period.")
@@ -108,25 +129,28 @@ to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
                     "How many residues modulo L are uncovered.")
       .def_readonly("covered_share", &Report::covered_share,
                     "The share of residues modulo L that are covered.")
-      .def_readonly("first_holes", &Report::first_holes,
-                    "The smallest uncovered residues, up to `holes`.")
+      .def_property_readonly("first_holes", list_member(&Report::first_holes),
+                             "The smallest uncovered residues, up to `holes`.")
       .def_readonly("hole_period", &Report::hole_period,
                     "The least divisor d of L under whose addition the uncovered set is "
                     "invariant (1 when nothing is uncovered).")
       .def_readonly("hole_class_count", &Report::hole_class_count,
                     "How many classes r (mod hole_period) the uncovered set is.")
-      .def_readonly("hole_classes", &Report::hole_classes,
-                    "The residues r of those classes, smallest first, up to `holes`.")
-      .def_readonly("multiplicity", &Report::multiplicity,
-                    "multiplicity[m] residues modulo L are covered exactly m times.")
+      .def_property_readonly("hole_classes", list_member(&Report::hole_classes),
+                             "The residues r of those classes, smallest first, up to `holes`.")
+      .def_property_readonly("multiplicity", list_member(&Report::multiplicity),
+                             "multiplicity[m] residues modulo L are covered exactly m times.")
       .def_readonly("max_multiplicity", &Report::max_multiplicity, "The largest multiplicity.")
       .def_readonly("exact", &Report::exact, "Whether every residue is covered exactly once.")
-      .def_readonly("classes", &Report::classes, "Each class, as ClassReport, in file order.")
-      .def_readonly("inessential", &Report::inessential, "Every class with no residue of its own.")
+      .def_property_readonly("classes", list_member(&Report::classes),
+                             "Each class, as ClassReport, in file order.")
+      .def_property_readonly("inessential", list_member(&Report::inessential),
+                             "Every class with no residue of its own.")
       .def_readonly("covers", &Report::covers, "Whether the family covers every residue.")
-      .def_readonly("irredundant", &Report::irredundant,
-                    "When the family covers: the class numbers of the irredundant subfamily "
-                    "left by dropping the first inessential class until none is left.")
+      .def_property_readonly(
+          "irredundant", list_member(&Report::irredundant),
+          "When the family covers: the class numbers of the irredundant subfamily "
+          "left by dropping the first inessential class until none is left.")
       .def_readonly("irredundant_text", &Report::irredundant_text,
                     "That subfamily as the text of a candidate file.")
       .def(

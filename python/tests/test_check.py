@@ -298,10 +298,15 @@ class CheckMany(unittest.TestCase):
     def test_threads_argument(self):
         self.assertEqual(amberlode.check_many([b"12 0"], threads=None),
                          [amberlode.check_text(b"12 0")])
-        for threads, error in ((0, ValueError), (-1, ValueError), (2**128, ValueError),
-                               (1.0, TypeError), (True, TypeError), ("2", TypeError)):
+        bounds = "^threads must be between 1 and 2\\*\\*64 - 1$"
+        for threads, error, message in (
+                (0, ValueError, bounds), (-1, ValueError, bounds), (2**64, ValueError, bounds),
+                (2**128, ValueError, bounds),
+                (1.0, TypeError, "^threads must be an integer, not float$"),
+                (True, TypeError, "^threads must be an integer, not bool$"),
+                ("2", TypeError, "^threads must be an integer, not str$")):
             with self.subTest(threads=threads):
-                with self.assertRaises(error):
+                with self.assertRaisesRegex(error, message):
                     amberlode.check_many([b"12 0"], threads=threads)
 
     def test_text_is_not_a_batch(self):
