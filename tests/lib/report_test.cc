@@ -3,6 +3,7 @@
 #include <amberlode/amberlode.h>
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,32 @@ TEST(Report, CoveredShareIsRoundedOnce) {
   EXPECT_EQ(r.uncovered_count, 1152921540577198063u - 2684354575u);
   EXPECT_EQ(r.covered_share, 0x1.3fffff7680005p-29);
   EXPECT_NE(report_json(r, 1).find("\"covered_share\": 2.328306376907579e-09,"), std::string::npos);
+}
+
+// Copies of 0 (mod 3), then 1 (mod 2^26), analysed past their rule breaks over the period
+// 3 * 2^26 (a period limit of 10^9): with 65536 copies a residue is held 65536 times,
+// beyond 16-bit counts; with 65535 the copies and the last class reach 65536 together.
+TEST(Report, CopiesCountedAtSixteenBitsAndBeyond) {
+  ReportOptions options;
+  options.period_limit = 1000000000;
+  options.figures = Figures::coverage;
+  for (const uint64_t copies : {65535u, 65536u}) {
+    SCOPED_TRACE(copies);
+    std::string text = "67108864 " + std::to_string(copies + 1);
+    for (uint64_t i = 0; i < copies; ++i) text += " 3 0";
+    text += " 67108864 1";
+    const Report r = report_text(text, options);
+    ASSERT_TRUE(r.analysed);
+    EXPECT_EQ(r.period, 201326592u);
+    EXPECT_EQ(r.uncovered_count, 134217726u);
+    ASSERT_EQ(r.multiplicity.size(), copies + 2);
+    EXPECT_EQ(r.multiplicity[0], 134217726u);
+    EXPECT_EQ(r.multiplicity[1], 2u);
+    EXPECT_EQ(r.multiplicity[copies], 67108863u);
+    EXPECT_EQ(r.multiplicity[copies + 1], 1u);
+    EXPECT_EQ(std::accumulate(r.multiplicity.begin(), r.multiplicity.end(), uint64_t{0}),
+              201326592u);
+  }
 }
 
 // The Sierpinski covering repeats the modulus 64: refused, and analysed all the same.
