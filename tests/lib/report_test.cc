@@ -130,6 +130,31 @@ TEST(Report, CopiesCountedAtSixteenBitsAndBeyond) {
   }
 }
 
+// Every residue of each of the 58 least divisors above 1 of 73513440, then 1 (mod 73513440):
+// marking it would take about 61 passes over the period, beyond what the report ever marks,
+// and a work budget of 1 leaves the count nothing, so the family is not analysed (rather
+// than marked under a bound that has wrapped around).
+TEST(Report, BeyondTheMarkingBoundIsNotAnalysed) {
+  constexpr uint64_t PERIOD = 73513440;
+  std::string classes;
+  uint64_t k = 0;
+  for (uint64_t d = 2, divisors = 0; divisors < 58; ++d) {
+    if (PERIOD % d != 0) continue;
+    ++divisors;
+    for (uint64_t a = 0; a < d; ++a, ++k)
+      classes += " " + std::to_string(d) + " " + std::to_string(a);
+  }
+  const std::string text = std::to_string(PERIOD) + " " + std::to_string(k + 1) + classes + " " +
+                           std::to_string(PERIOD) + " 1";
+  ReportOptions options;
+  options.work_budget = 1;
+  options.figures = Figures::coverage;
+  const Report r = report_text(text, options);
+  EXPECT_EQ(report_summary(r),
+            "FAIL: moduli are not strictly increasing at class 2: 2 <= 2\n"
+            "not analysed: the analysis would cost more than the work budget\n");
+}
+
 // The Sierpinski covering repeats the modulus 64: refused, and analysed all the same.
 TEST(Report, RepeatedModulusIsAnalysed) {
   const Report r = report_text("64 7 2 1 4 2 8 4 16 8 32 16 64 32 64 0");
