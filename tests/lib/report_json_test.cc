@@ -4,6 +4,7 @@
 #include <amberlode/amberlode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -174,6 +175,34 @@ TEST(ReportJson, MembersAreTheSchemasInItsOrder) {
     const Value report = Reader(json).document();
     expect_follows(report, schema, "report");
     EXPECT_EQ(report.find("version")->text, version);
+  }
+}
+
+// The layout people read: a grid's bins one row to a line, and an empty list as [] on the
+// line of its name, whether its items are numbers, objects or bins.
+TEST(ReportJson, GridRowsToALineAndEmptyListsAsBrackets) {
+  // 3 x 4096 in 3 rows of 64 bins.
+  const std::string json = report_json(report_text("4096 2 3 0 4096 0"), 1);
+  const size_t open = json.find("\"bins\": [\n");
+  ASSERT_NE(open, std::string::npos);
+  const size_t close = json.find("\n    ]\n", open);
+  ASSERT_NE(close, std::string::npos);
+  std::vector<std::string> rows;
+  for (size_t at = json.find('\n', open) + 1; at <= close; at = json.find('\n', at) + 1) {
+    rows.push_back(json.substr(at, json.find('\n', at) - at));
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.rfind("      [", 0), 0u) << row;
+    EXPECT_EQ(std::count(row.begin(), row.end(), '['), 64) << row;
+  }
+  // A report put together with nothing in it.
+  const std::string empty = report_json(Report{}, 101);
+  for (const char* list :
+       {"\"rule_breaks\": [],\n", "\"first_holes\": [],\n", "\"hole_classes\": [],\n",
+        "\"multiplicity\": [],\n", "\"classes\": [],\n", "\"inessential\": [],\n",
+        "\"irredundant\": [],\n", "\"bins\": []\n"}) {
+    EXPECT_NE(empty.find(list), std::string::npos) << list << empty;
   }
 }
 
