@@ -19,6 +19,12 @@ ERDOS = "12 5\n2 0\n3 0\n4 1\n6 5\n12 7\n"
 NOT_MINIMAL = "12 6\n2 0\n3 0\n4 1\n6 5\n8 1\n12 7\n"  # 1 (mod 8) is inessential
 LEAF3 = "covcert 1 5 12\nPASS\nW 2 3 1 11 7\nD 1 0\nD 3 0 3 1 3 2\nS 2 0 0 1 ; 2 0 3 0 4 1 6 5 12 7\n"
 DIRECT = "covcert 1 5 12\nPASS\nW 2 3 1 11 7\nD 2 0 3 0 4 1 6 5 12 7\n"
+M128 = (1 << 128) - 1
+LONG = "1" * 50  # a number longer than any field of the certificates below may be
+LONG_SHOWN = "1" * 40 + "..."
+# Two coprime moduli whose period has 77 digits: a message shows its first 40.
+WIDE = "%d 2 %d 0 %d 0\n" % (M128, (1 << 127) - 1, M128)
+WIDE_L = str(((1 << 127) - 1) * M128)
 
 
 def run(*args, cwd=None):
@@ -69,6 +75,24 @@ class Accepted(unittest.TestCase):
                "D 1 0\n#\nD 3 0 3 1 3 2\nS 2 0 0 1 ; 2 0 3 0 4 1 6 5 12 7"
         family = "+12\u00a05\u30002 0 3 0\u2028004 +1 6 5 12 7\r\n"
         self.assertEqual(Files(self).run(family, cert), (0, "OK\n", ""))
+
+    def test_edges(self):
+        files = Files(self)
+        for what, family, cert in [
+            # A D node of period exactly 2^20: the family of 1 0 and 0 (mod 2^20) twice.
+            ("direct node of period 2^20", "1048576 3 1 0 1048576 0 1048576 5",
+             "covcert 1 3 1048576\nINESSENTIAL 2\nW 1\nD 1 0 1048576 5\n"),
+            # 2^128 - 1 as the family's cutoff and modulus, the header's L and a node's
+            # modulus; the copy of class 2 stands in the root.
+            ("fields of 2^128 - 1", "%d 3 1 0 %d 5 %d 5" % (M128, M128, M128),
+             "covcert 1 3 %d\nINESSENTIAL 2\nW 0\nD 1 0\nS 2 0 ; 1 0 %d 5\n" % (M128, M128)),
+            ("hole L - 1 of 2^128 - 1", "%d 1 %d 0" % (M128, M128),
+             "covcert 1 1 %d\nHOLE %d\n" % (M128, M128 - 1)),
+            # A hole as long as L, the longest it may be.
+            ("hole of 77 digits", WIDE, "covcert 1 2 %s\nHOLE %d\n" % (WIDE_L, int(WIDE_L) - 1)),
+        ]:
+            with self.subTest(what):
+                self.assertEqual(files.run(family, cert), (0, "OK\n", ""))
 
     def test_split_with_composite_p(self):
         # p = 6 may split a node whose moduli are 6^g times a number prime to 6. Class 1
@@ -178,6 +202,62 @@ class Damaged(unittest.TestCase):
          "covcert 1 0 1\nPASS\nW\nD\n", "family.txt:1: an empty family cannot cover the integers"),
         ("empty node by a split", "2 1 1 0\n", "covcert 1 1 1\nINESSENTIAL 1\nW\nS 2 0 ;\n",
          "cert.txt:4: child 0 is not an earlier node"),
+        # Numbers at the bound L or past it. Only the bound tells these apart from a true
+        # certificate: 2 lies in no class of 1 (mod 2), nor 6 in 1 (mod 2) or 1 (mod 3),
+        # and 2 = 0 (mod 2) lies in class 1 alone.
+        ("HOLE equal to L", "2 1 2 1", "covcert 1 1 2\nHOLE 2\n",
+         "cert.txt:2: the hole 2 is not below L"),
+        ("HOLE equal to L of two classes", "6 2 2 1 3 1", "covcert 1 2 6\nHOLE 6\n",
+         "cert.txt:2: the hole 6 is not below L"),
+        ("witness equal to L", "2 3 2 0 2 1 2 1", "covcert 1 3 2\nINESSENTIAL 2\nW 2\nD 2 0 2 1\n",
+         "cert.txt:3: witness 2 is not below L"),
+        ("direct node of period 2^20 + 2^19", "1572864 2 1 0 1572864 0",
+         "covcert 1 2 1572864\nINESSENTIAL 2\nW 1\nD 1 0 1572864 5\n",
+         "cert.txt:4: a D node's period must be at most 2^20"),
+        ("family field of 2^128", "%d 1 2 0" % (M128 + 1), "covcert 1 1 2\nHOLE 1\n",
+         "family.txt:1: cutoff x is not a nonnegative integer"),
+        ("node modulus of 2^128", "%d 2 1 0 %d 5" % (M128, M128),
+         "covcert 1 2 %d\nINESSENTIAL 2\nW 0\nD 1 0 %d 5\n" % (M128, M128 + 1),
+         "cert.txt:4: modulus 340282366920938463463374607431768211456 is above 2^128 - 1"),
+        ("p of 2^128", ERDOS, LEAF3.replace("S 2", "S %d" % (M128 + 1)),
+         "cert.txt:6: p 340282366920938463463374607431768211456 is above 2^128 - 1"),
+        ("residue of 2^128", ERDOS, LEAF3.replace("D 1 0", "D 1 %d" % (M128 + 1)),
+         "cert.txt:4: residue 340282366920938463463374607431768211456 is above 2^128 - 1"),
+        # A number longer than its bound is refused before it is converted, and a message
+        # shows its first 40 characters.
+        ("long K", ERDOS, LEAF3.replace("1 5 12", "1 %s 12" % LONG),
+         "cert.txt:1: the header's K is %s, the family has 5 classes" % LONG_SHOWN),
+        ("long header L", ERDOS, LEAF3.replace("1 5 12", "1 5 " + LONG),
+         "cert.txt:1: the header's L is %s, the family's L is 12" % LONG_SHOWN),
+        ("long family L", WIDE, "covcert 1 2 12\nHOLE 0\n",
+         "cert.txt:1: the header's L is 12, the family's L is %s..." % WIDE_L[:40]),
+        ("long witness", ERDOS, LEAF3.replace("W 2", "W " + LONG),
+         "cert.txt:3: witness %s is not below L" % LONG_SHOWN),
+        ("long witness as long as L", WIDE, "covcert 1 2 %s\nINESSENTIAL 2\nW %s\nD 1 0\n"
+         % (WIDE_L, "1" * 77), "cert.txt:3: witness %s is not in class 1, 0 (mod %d)"
+         % ("1" * 40 + "...", (1 << 127) - 1)),
+        ("long hole", "12 4 2 0 3 0 4 1 6 5", "covcert 1 4 12\nHOLE %s\n" % LONG,
+         "cert.txt:2: the hole %s is not below L" % LONG_SHOWN),
+        ("long class number", NOT_MINIMAL, "covcert 1 6 24\nINESSENTIAL %s\nW\nD 1 0\n" % LONG,
+         "cert.txt:2: INESSENTIAL needs a class number from 1 to k"),
+        ("long child", ERDOS, LEAF3.replace("S 2 0 0 1", "S 2 0 0 " + LONG),
+         "cert.txt:6: child %s is not an earlier node" % LONG_SHOWN),
+        ("long modulus", ERDOS, LEAF3.replace("D 1 0", "D %s 0" % LONG),
+         "cert.txt:4: modulus %s is above 2^128 - 1" % LONG_SHOWN),
+        ("long token that is not a number", ERDOS, LEAF3.replace("W 2", "W 2" + "x" * 50),
+         "cert.txt:3: witness '2%s...' is not a canonical decimal number" % ("x" * 39)),
+        # Fields are separated by spaces and tabs; a carriage return ends a line only
+        # before its line feed, and other control characters are part of a field.
+        ("lone carriage return", ERDOS, LEAF3.replace("W 2 3 1", "W 2 3\r 1"),
+         "cert.txt:3: witness '3\\r' is not a canonical decimal number"),
+        ("vertical tab", ERDOS, LEAF3.replace("D 1 0", "D\v1 0"),
+         "cert.txt:4: a node line is 'D m r ...' or 'S p c ... ; m r ...'"),
+        ("form feed", ERDOS, LEAF3.replace("PASS", "PASS\f"),
+         "cert.txt:2: the verdict must be PASS, HOLE h or INESSENTIAL i"),
+        ("line of a form feed", ERDOS, LEAF3.replace("PASS\n", "PASS\n\f\n"),
+         "cert.txt:3: expected the line W with 5 witnesses"),
+        ("carriage return at the end of the file", ERDOS, LEAF3 + "\r",
+         "cert.txt:7: a node line is 'D m r ...' or 'S p c ... ; m r ...'"),
     ]
 
     def test_rejected(self):
@@ -274,6 +354,7 @@ class Calls(unittest.TestCase):
         self.assertEqual(run("--", "-f", "c", cwd=files.dir.name), (0, "OK\n", ""))
 
     def test_output_that_cannot_be_written(self):
+        # A full device, and a standard output closed before the program starts.
         family, cert = ROOT + "/examples/erdos-12.txt", FIXTURES + "/erdos-12-direct.cert"
         with open("/dev/full", "w") as full:
             done = subprocess.run([sys.executable, CHECKER, family, cert], stdout=full,
@@ -281,10 +362,16 @@ class Calls(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr.decode()),
                          (2, "amberlode-verify-certificate: cannot write OK: "
                              "No space left on device\n"))
+        done = subprocess.run([sys.executable, CHECKER, family, cert], stderr=subprocess.PIPE,
+                              preexec_fn=lambda: os.close(1))
+        self.assertEqual((done.returncode, done.stderr.decode()),
+                         (2, "amberlode-verify-certificate: cannot write OK: "
+                             "Bad file descriptor\n"))
 
     def test_out_of_memory(self):
-        # A family of 10^6 classes under a 150 MB address space: the message and status 2,
-        # never a traceback.
+        # Under a 150 MB address space, a family of 10^6 classes and a certificate of
+        # 200 MB (a line of NUL bytes, sparse on disk): the message and status 2, never a
+        # traceback.
         import resource
 
         def limit():
@@ -296,10 +383,17 @@ class Calls(unittest.TestCase):
                 f.write("2 1000000\n" + "2 0\n2 1\n" * 500000)
             with open(cert, "w") as f:
                 f.write("covcert 1 1000000 2\nHOLE 0\n")
-            done = subprocess.run([sys.executable, CHECKER, family, cert], capture_output=True,
-                                  preexec_fn=limit)
-        self.assertEqual((done.returncode, done.stderr.decode()),
-                         (2, "amberlode-verify-certificate: out of memory\n"))
+            small, large = os.path.join(tmp, "small.txt"), os.path.join(tmp, "large")
+            with open(small, "w") as f:
+                f.write(ERDOS)
+            with open(large, "wb") as f:
+                f.truncate(200 << 20)
+            for files in [(family, cert), (small, large)]:
+                done = subprocess.run([sys.executable, CHECKER, *files], capture_output=True,
+                                      preexec_fn=limit)
+                with self.subTest(files=files):
+                    self.assertEqual((done.returncode, done.stderr.decode()),
+                                     (2, "amberlode-verify-certificate: out of memory\n"))
 
     def test_runs_as_a_program(self):
         done = subprocess.run([CHECKER, "--help"], capture_output=True)

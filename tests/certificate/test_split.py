@@ -36,9 +36,15 @@ class SplitGroups(unittest.TestCase):
         for p in [2, 3, 5, 6, 10, 7]:
             for _ in range(300):
                 node = random_node(rng, p)
+                expected = groups_by_enumeration(p, node)
                 with self.subTest(p=p, node=node):
-                    self.assertEqual(checker.split_groups(p, node),
-                                     groups_by_enumeration(p, node))
+                    self.assertEqual(checker.split_groups(p, node), expected)
+                    # The check asks class by class, along the key tree.
+                    split = checker.Split(p, node)
+                    every = set().union(*(f for _, _, f in expected)) | {(1, 0), (2, 1)}
+                    for d, c, projected in expected:
+                        self.assertEqual({x for x in every if split.holds((d, c), x)},
+                                         projected)
 
     def test_covers_exactly_when_every_group_covers(self):
         rng = random.Random(21)

@@ -116,6 +116,65 @@ std::string read(const std::string& path) {
   return s.str();
 }
 
+// Classes inside another class of the root go, even after the inessential class: 8 0 is
+// the first class without a residue of its own, and the 16 0 that follows it lies in 2 0.
+TEST(Certificate, RootIsCanonicalAfterTheInessentialClass) {
+  const std::string text = "16 7 2 0 3 0 4 1 6 5 8 0 12 7 16 0";
+  const std::string head = "covcert 1 7 48\nINESSENTIAL 5\nW 2 3 1 11\n";
+  for (const auto& [bound, nodes] :
+       {std::pair<uint64_t, std::string>{65536, "D 2 0 3 0 4 1 6 5 12 7\n"},
+        {3, "D 1 0\nD 3 0 3 1 3 2\nS 2 0 0 1 ; 2 0 3 0 4 1 6 5 12 7\n"}}) {
+    const Certificate c = certificate_text(text, leaf(bound));
+    ASSERT_TRUE(c.produced) << c.reason;
+    EXPECT_EQ(c.text, head + nodes) << bound;
+  }
+}
+
+// What a certificate costs: the least work budget that writes it, and the least past which
+// the witness search is done (below it, the witnesses are what runs out; the proof is
+// charged what the search left). A direct family is one count of Z/L, so both are the
+// same there. Each is exact: one unit less and the certificate is refused.
+TEST(Certificate, LeastWorkBudgetThatWritesIt) {
+  const std::string witnesses = "finding the witnesses would cost more than the work budget";
+  const std::string proof = "the coverage proof would cost more than the work budget";
+  const struct {
+    const char* file;
+    uint64_t leaf_bound;
+    uint64_t witnesses;  // the least budget at which the witness search completes
+    uint64_t least;      // the least budget that writes the certificate
+  } cases[] = {
+      {"examples/erdos-12.txt", 65536, 33, 33},  // 5 classes, L = 12, 16 marks
+      {"examples/erdos-12.txt", 3, 5, 62},
+      {"examples/erdos-24.txt", 65536, 62, 62},
+      {"examples/erdos-24.txt", 3, 6, 93},
+      {"tests/certificate/families/big-pass.txt", 65536, 824137, 1059741},
+      {"tests/certificate/families/big-pass.txt", 4096, 824137, 911867},
+  };
+  for (const auto& row : cases) {
+    const std::string text = read(std::string(AMBERLODE_SOURCE_DIR) + "/" + row.file);
+    ASSERT_FALSE(text.empty()) << row.file;
+    const auto at = [&](uint64_t budget) {
+      CertificateOptions o = leaf(row.leaf_bound);
+      o.work_budget = budget;
+      return certificate_text(text, o);
+    };
+    const std::string name = std::string(row.file) + " at " + std::to_string(row.leaf_bound);
+    const Certificate short_of_witnesses = at(row.witnesses - 1);
+    EXPECT_EQ(short_of_witnesses.verdict.kind, Verdict::Kind::pass) << name;
+    EXPECT_EQ(short_of_witnesses.status, Certificate::Status::too_costly) << name;
+    EXPECT_EQ(short_of_witnesses.reason, witnesses) << name;
+    if (row.witnesses < row.least) {
+      EXPECT_EQ(at(row.witnesses).reason, proof) << name;
+      const Certificate short_of_proof = at(row.least - 1);
+      EXPECT_EQ(short_of_proof.status, Certificate::Status::too_costly) << name;
+      EXPECT_EQ(short_of_proof.reason, proof) << name;
+    }
+    const Certificate written = at(row.least);
+    EXPECT_TRUE(written.produced) << name << ": " << written.reason;
+    EXPECT_EQ(written.text, at(DEFAULT_WORK_BUDGET).text) << name;
+  }
+}
+
 // The classes of a candidate text that is known to be well formed.
 std::vector<ResidueClass> classes_of(const std::string& text) {
   std::istringstream in(text);

@@ -14,7 +14,7 @@
 
 #include "base/factor.h"
 #include "verify/certificate/node.h"
-#include "verify/sweep/marking.h"
+#include "verify/marking.h"
 
 namespace amberlode {
 

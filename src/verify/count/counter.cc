@@ -10,7 +10,7 @@
 
 #include "base/arith.h"
 #include "base/factor.h"
-#include "verify/sweep/marking.h"
+#include "verify/marking.h"
 
 namespace amberlode {
 

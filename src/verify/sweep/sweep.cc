@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "verify/marking.h"
 #include "verify/sweep/block/block.h"
 #include "verify/sweep/block/plan.h"
-#include "verify/sweep/marking.h"
 #include "verify/sweep_literal.h"
 
 namespace amberlode {

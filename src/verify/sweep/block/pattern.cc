@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "verify/sweep/bits.h"
+#include "verify/bits.h"
 #include "verify/sweep/block/probe.h"
 
 namespace amberlode {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <numeric>
 
-#include "verify/sweep/bits.h"
+#include "verify/bits.h"
 #include "verify/sweep/class.h"
 
 namespace amberlode {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "verify/sweep/split/node.h"
+#include "verify/split/node.h"
 #include "verify/sweep/split/tree.h"
 
 namespace amberlode {

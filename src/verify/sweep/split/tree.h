@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "base/factor.h"
+#include "verify/marking.h"
 #include "verify/residue_class.h"
-#include "verify/sweep/marking.h"
-#include "verify/sweep/split/group_walk.h"
-#include "verify/sweep/split/memo.h"
-#include "verify/sweep/split/node.h"
+#include "verify/split/group_walk.h"
+#include "verify/split/memo.h"
+#include "verify/split/node.h"
 #include "verify/sweep/split/split.h"
 
 namespace amberlode {

@@ -1,5 +1,5 @@
 // The marking pass over a prefix; see marking.h.
-#include "verify/sweep/marking.h"
+#include "verify/marking.h"
 
 namespace amberlode {
 

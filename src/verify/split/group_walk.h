@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/factor.h"
-#include "verify/sweep/split/node.h"
+#include "verify/split/node.h"
 
 namespace amberlode {
 

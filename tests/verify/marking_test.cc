@@ -1,7 +1,7 @@
 // The stretch marking against direct counting: holes, and which classes alone cover one
 // of their residues, on random families that repeat small moduli and whole classes (as
 // the split's projected families do).
-#include "verify/sweep/marking.h"
+#include "verify/marking.h"
 
 #include <gtest/gtest.h>
 

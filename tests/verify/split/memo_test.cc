@@ -1,7 +1,7 @@
 // The split's memo: what is stored is found again, under the key of the same set of class
 // positions in any order and only under it, and its table keeps its probe runs short as
 // it fills up to its bound.
-#include "verify/sweep/split/memo.h"
+#include "verify/split/memo.h"
 
 #include <gtest/gtest.h>
 

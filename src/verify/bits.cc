@@ -1,5 +1,5 @@
 // Periodic extension of a bitset; see bits.h.
-#include "verify/sweep/bits.h"
+#include "verify/bits.h"
 
 namespace amberlode::sweep_bits {
 

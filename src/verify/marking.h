@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/u128.h"
+#include "verify/bits.h"
 #include "verify/residue_class.h"
-#include "verify/sweep/bits.h"
 
 namespace amberlode {
 

@@ -1,6 +1,6 @@
 // The word helpers of the sweep's bitsets, each against bit-by-bit arithmetic, so that a
 // fault names its piece and not only a family.
-#include "verify/sweep/bits.h"
+#include "verify/bits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Laying out the digit trie of one split; see group_walk.h.
-#include "verify/sweep/split/group_walk.h"
+#include "verify/split/group_walk.h"
 
 #include <algorithm>
 
