@@ -9,6 +9,11 @@ import unittest
 
 import amberlode
 from amberlode import Kind, Rule
+
+try:  # the test module beside the package in a build tree with the tests
+    import _batch_seam
+except ImportError:
+    _batch_seam = None
 from support import (
     ERDOS,
     EXAMPLES,
@@ -262,6 +267,18 @@ sys.exit(1)
                               text=True, env=dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path)))
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertEqual(done.stdout, "MemoryError: out of memory while analysing the family\n")
+
+    @unittest.skipIf(_batch_seam is None, "the test module _batch_seam is not built")
+    def test_check_many_raises_memory_error(self):
+        # The seam's check of the text "out of memory" gives no verdict, as the library's
+        # does when memory runs out: the batch raises, on any number of workers, and does
+        # not hand the non-verdict back.
+        families = [b"12 0"] * 300 + [b"out of memory"] + [b"12 5 2 0 3 0 4 1 6 5 12 7"] * 300
+        for threads in (1, 4):
+            with self.subTest(threads=threads):
+                with self.assertRaisesRegex(MemoryError, "^out of memory$"):
+                    _batch_seam.check_many(families, threads)
+        self.assertEqual(_batch_seam.check_many([b"12 0"], 1), [amberlode.check_text(b"12 0")])
 
     def test_a_count_the_text_cannot_back_is_a_fail(self):
         # Room for the classes is not reserved for the count as written: the verdict is

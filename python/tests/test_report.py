@@ -2,6 +2,7 @@
 JSON (as_dict is json.loads of to_json) against the schema, the text and the picture."""
 
 import json
+import os
 import subprocess
 import sys
 import unittest
@@ -187,7 +188,8 @@ class OutOfMemory(unittest.TestCase):
         for megabytes in (16, 24, 32):
             with self.subTest(megabytes=megabytes):
                 done = subprocess.run([sys.executable, "-c", self.SCRIPT, str(megabytes)],
-                                      capture_output=True, text=True, check=False)
+                                      capture_output=True, text=True, check=False,
+                                      env=dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path)))
                 self.assertEqual((done.returncode, done.stderr), (0, ""))
                 self.assertIn(done.stdout, ("MemoryError\n", "2097151\n"))
                 outcomes.append(done.stdout)
