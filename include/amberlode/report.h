@@ -116,7 +116,9 @@ struct Report {
   // The family.
   uint64_t count = 0;  // k
   u128 cutoff = 0;     // x
-  u128 period = 0;     // L
+  // L; also set when `analysed` is false because L is above the period limit (the refusal
+  // names the period of the classes up to the first beyond it).
+  u128 period = 0;
   u128 least_modulus = 0;
   u128 largest_modulus = 0;
   // The sum of 1/n over the classes, reduced, and as a decimal.

@@ -116,7 +116,9 @@ to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
                              "Each rule the family breaks, as RuleBreak.")
       .def_readonly("count", &Report::count, "k, the number of classes.")
       .def_readonly("cutoff", &Report::cutoff, "x, the cutoff.")
-      .def_readonly("period", &Report::period, "L, the common period.")
+      .def_readonly("period", &Report::period,
+                    "L, the common period; also set when the family is not analysed because "
+                    "L is above the period limit.")
       .def_readonly("least_modulus", &Report::least_modulus, "The least modulus.")
       .def_readonly("largest_modulus", &Report::largest_modulus, "The largest modulus.")
       .def_readonly("density_numerator", &Report::density_numerator,

@@ -65,6 +65,20 @@ std::optional<std::vector<ResidueClass>> read_all_classes(std::string_view text,
   return classes;
 }
 
+// The family's own period: the least common multiple of every modulus, or 0 when one is
+// 0 or the period does not fit 128 bits. A refusal at the period limit names the period
+// of the classes up to the first beyond it; the report gives this one beside it.
+u128 family_period(std::span<const ResidueClass> classes) {
+  u128 period = 1;
+  for (const ResidueClass& c : classes) {
+    if (c.modulus == 0) return 0;
+    const std::optional<u128> next = lcm_u128(period, c.modulus);
+    if (!next) return 0;
+    period = *next;
+  }
+  return period;
+}
+
 // The decimal form of num / den rounded to six places (half up): num < 2^96 here, so
 // num * 10^6 fits 128 bits.
 std::string decimal_fraction(u128 num, u128 den) {
@@ -132,8 +146,8 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
 }
 
 // Fills the analysis of `report` from the classes; leaves it unanalysed when a class has
-// modulus 0 or the period overflows or exceeds the limit, and marks it too costly when
-// the coverage cannot be counted within the report's bound.
+// modulus 0 or the period overflows or exceeds the limit (with the family's period then),
+// and marks it too costly when the coverage cannot be counted within the report's bound.
 void analyse(Report* report, u128 cutoff, std::span<const ResidueClass> given,
              const ReportOptions& options) {
   if (given.empty()) return;
@@ -158,7 +172,11 @@ void analyse(Report* report, u128 cutoff, std::span<const ResidueClass> given,
     }
     previous = c.modulus;
     const u128 q = period / gcd_u128(period, c.modulus);
-    if (__builtin_mul_overflow(q, c.modulus, &period) || period > limit) return;
+    if (__builtin_mul_overflow(q, c.modulus, &period)) return;
+    if (period > limit) {
+      report->period = family_period(given);
+      return;
+    }
   }
   // The counter numbers classes in 32 bits.
   if (classes.size() >= (size_t{1} << 32)) {
@@ -273,11 +291,17 @@ Report report_text(std::string_view bytes, const ReportOptions& options) {
   Report r = verdict_only(check_text(bytes, check_options_of(options)));
   // A family the check could not decide within the budget is too costly for the report.
   r.too_costly = r.verdict.rule == Rule::too_costly;
-  if (!analysable(r.verdict)) return r;
+  const bool beyond_limit = r.verdict.rule == Rule::period_too_large;
+  if (!analysable(r.verdict) && !beyond_limit) return r;
   try {
     u128 cutoff = 0;
     const std::optional<std::vector<ResidueClass>> classes = read_all_classes(bytes, &cutoff);
-    if (classes) analyse_or_give_up(&r, cutoff, *classes, options);
+    if (!classes) return r;
+    if (beyond_limit) {
+      r.period = family_period(*classes);
+    } else {
+      analyse_or_give_up(&r, cutoff, *classes, options);
+    }
   } catch (const std::bad_alloc&) {
     r.out_of_memory = true;
   }
@@ -288,6 +312,7 @@ Report report_classes(u128 cutoff, std::span<const ResidueClass> classes,
                       const ReportOptions& options) {
   Report r = verdict_only(check_classes(cutoff, classes, check_options_of(options)));
   r.too_costly = r.verdict.rule == Rule::too_costly;
+  if (r.verdict.rule == Rule::period_too_large) r.period = family_period(classes);
   if (analysable(r.verdict)) analyse_or_give_up(&r, cutoff, classes, options);
   return r;
 }

@@ -152,7 +152,14 @@ std::string report_summary(const Report& r) {
   if (r.verdict.kind == Verdict::Kind::internal) out += "no verdict: " + r.verdict.reason + "\n";
   if (r.out_of_memory) out += "not analysed: out of memory\n";
   if (r.too_costly) out += "not analysed: the analysis would cost more than the work budget\n";
-  if (!r.analysed) return out;
+  if (!r.analysed) {
+    // Set only when the family's period is above the period limit.
+    if (r.period != 0) {
+      out += "not analysed: the family's period " + to_decimal(r.period) +
+             " is above the period limit\n";
+    }
+    return out;
+  }
 
   for (size_t i = 0; i < r.rule_breaks.size(); ++i) {
     const RuleBreak& b = r.rule_breaks[i];

@@ -407,7 +407,8 @@ void draw_rings(const Picture& p, const GridFrame& g, const std::vector<size_t>&
   const double ring = std::min(g.cell / 2 + 4, MARGIN - 3);
   for (const size_t f : faint) {
     const double cx = LEFT + (static_cast<double>(f % p.columns) + 0.5) * g.cell;
-    const double cy = g.top + (static_cast<double>(f / p.columns) + 0.5) * g.cell;
+    const size_t row = f / p.columns;
+    const double cy = g.top + (static_cast<double>(row) + 0.5) * g.cell;
     svg->body += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(ring) +
                  "\" fill=\"none\" stroke=\"" + HOLE + "\" stroke-width=\"2\"/>\n";
   }

@@ -128,6 +128,7 @@ TEST(ReportSvg, OneSmallHoleIsRingedClearOfTheLabels) {
 // as many as get a ring, and the caption says what the rings mark.
 TEST(ReportSvg, AsManyHolesAsGetARingAreRinged) {
   std::vector<std::pair<uint64_t, uint64_t>> classes;
+  classes.reserve(18);
   for (int j = 0; j < 17; ++j) classes.push_back({uint64_t{2} << j, (uint64_t{1} << j) - 1});
   classes.push_back({uint64_t{1} << 20, 0});
   const Report r = report_text(family(uint64_t{1} << 20, classes));
@@ -195,6 +196,7 @@ TEST(ReportSvg, CaptionsSayWhatACellHoldsAndWhatTheFamilyIs) {
   // 0 (mod 2), 1 (mod 4), ..., 2^11 - 1 (mod 2^12) and 2^12 - 1 (mod 2^12): every residue
   // once, on a grid of cells of one residue each.
   std::vector<std::pair<uint64_t, uint64_t>> exact;
+  exact.reserve(13);
   for (int j = 0; j < 12; ++j) exact.push_back({uint64_t{2} << j, (uint64_t{1} << j) - 1});
   exact.push_back({4096, 4095});
   const struct {

@@ -230,14 +230,13 @@ TEST(Report, DensityDecimalIsRounded) {
 
 TEST(Report, OtherRefusalsLeaveTheVerdictAlone) {
   const char* texts[] = {
-      "",                                 // missing cutoff
-      "12 2 2 0 1 0 x 0",                 // a rule break, then a malformed field
-      "12 3 2 0 1 0",                     // a rule break, then a missing class
-      "12 2 2 0 0 0",                     // modulus 0
-      "200000000 3 3 0 2 0 100000007 0",  // a rule break, then a period above the limit
-      "12 1 2 0 extra",                   // surplus token
-      "12 0",                             // empty family
-      "12 1 2 0 \xFF",                    // not UTF-8
+      "",                  // missing cutoff
+      "12 2 2 0 1 0 x 0",  // a rule break, then a malformed field
+      "12 3 2 0 1 0",      // a rule break, then a missing class
+      "12 2 2 0 0 0",      // modulus 0
+      "12 1 2 0 extra",    // surplus token
+      "12 0",              // empty family
+      "12 1 2 0 \xFF",     // not UTF-8
   };
   for (const char* text : texts) {
     const Report r = report_text(text);
@@ -247,6 +246,51 @@ TEST(Report, OtherRefusalsLeaveTheVerdictAlone) {
     EXPECT_TRUE(r.classes.empty()) << text;
     EXPECT_EQ(report_summary(r), r.line) << text;
   }
+}
+
+// A family whose period is above the limit is not analysed, but its own period is given:
+// the refusal names the period of the classes up to the first beyond the limit. Erdős's
+// covering nested 15 times has period 12^15; its first 30 classes already reach
+// 214990848.
+TEST(Report, BeyondThePeriodLimitTheFamilysPeriodIsGiven) {
+  const std::vector<ResidueClass> erdos = {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}};
+  std::vector<ResidueClass> tower = erdos;
+  for (int level = 1; level < 15; ++level) {
+    const ResidueClass last = tower.back();
+    tower.pop_back();
+    for (const ResidueClass& c : erdos) {
+      tower.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
+    }
+  }
+  std::string text = to_decimal(tower.back().modulus) + " " + std::to_string(tower.size());
+  for (const ResidueClass& c : tower) {
+    text += " " + to_decimal(c.modulus) + " " + to_decimal(c.residue);
+  }
+  const struct {
+    std::string text, line, period;
+  } cases[] = {
+      {text,
+       "FAIL: exact period 214990848 exceeds checker safety limit 100000000; this checker "
+       "rejects rather than samples\n",
+       "15407021574586368"},
+      // A rule break first, then a period above the limit.
+      {"200000000 3 3 0 2 0 100000007 0",
+       "FAIL: moduli are not strictly increasing at class 2: 2 <= 3\n", "600000042"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    const Report r = report_text(c.text);
+    EXPECT_FALSE(r.analysed);
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(to_decimal(r.period), c.period);
+    EXPECT_EQ(report_summary(r), c.line + "not analysed: the family's period " + c.period +
+                                     " is above the period limit\n");
+    EXPECT_NE(report_json(r, 1).find("\n  \"period\": \"" + c.period + "\",\n"), std::string::npos);
+  }
+  EXPECT_EQ(report_classes(tower.back().modulus, tower).period, report_text(text).period);
+  // A period that overflows 128 bits is not given.
+  const std::string max = to_decimal(~u128{0});
+  EXPECT_EQ(report_text(max + " 2 2 0 " + max + " 0").period, 0u);
 }
 
 TEST(Report, ClassesGiveTheSameReportAsText) {
