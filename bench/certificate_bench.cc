@@ -93,7 +93,7 @@ bool acceptable(const Family& f) {
   const Certificate c = certificate_classes(f.classes.back().modulus, f.classes, f.options);
   const char* fault = nullptr;
   std::string read_back;
-  if (!c.produced) {
+  if (c.status != Certificate::Status::produced) {
     fault = c.reason.c_str();
   } else if (certificate_classes(f.classes.back().modulus, f.classes, f.options).text != c.text) {
     fault = "not the same bytes twice";

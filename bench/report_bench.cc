@@ -127,7 +127,7 @@ void report(benchmark::State& state, const Family* f, Figures figures) {
   bool analysed = false;
   for (auto _ : state) {
     const Report r = report_classes(x, f->classes, o);
-    analysed = r.analysed;
+    analysed = r.analysis == Analysis::analysed;
     benchmark::DoNotOptimize(r);
   }
   state.counters["analysed"] = analysed;

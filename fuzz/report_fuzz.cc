@@ -45,7 +45,7 @@ UNINSTRUMENTED void check_text_report(std::string_view text) {
   // A long admitted period costs 2 bytes per residue and a second or so: not per input.
   if (v.period > MAX_TEXT_PERIOD) return;
   const Report r = report_text(text);
-  require(r.line == verdict_line(v), "report line is the check's", text);
+  require(verdict_line(r.verdict) == verdict_line(v), "report line is the check's", text);
   require(r.verdict.rule == v.rule && r.verdict.class_number == v.class_number,
           "report verdict is the check's", text);
   using Rule = Verdict::Rule;
@@ -53,9 +53,10 @@ UNINSTRUMENTED void check_text_report(std::string_view text) {
                             v.rule == Rule::not_minimal || v.rule == Rule::modulus_too_small ||
                             v.rule == Rule::not_increasing || v.rule == Rule::above_cutoff ||
                             v.rule == Rule::not_canonical;
-  require(!r.analysed || seen_through, "only a verdict seen through is analysed", text);
+  require(r.analysis != Analysis::analysed || seen_through,
+          "only a verdict seen through is analysed", text);
   if (v.kind == Verdict::Kind::pass || v.rule == Rule::uncovered || v.rule == Rule::not_minimal) {
-    require(r.analysed, "a family the check admits is analysed", text);
+    require(r.analysis == Analysis::analysed, "a family the check admits is analysed", text);
     require(r.rule_breaks.empty(), "an admitted family breaks no rule", text);
     require(r.covers == (v.rule != Rule::uncovered), "covers as the check says", text);
     if (v.rule != Rule::uncovered) {
@@ -73,8 +74,9 @@ UNINSTRUMENTED void check_text_report(std::string_view text) {
   const std::string json = report_json(r, r.verdict.kind == Verdict::Kind::pass ? 0 : 1);
   require(json.size() > 2 && json.front() == '{' && json.substr(json.size() - 2) == "}\n",
           "JSON is one object", json);
-  require(report_summary(r).rfind(r.line, 0) == 0, "summary starts with the line", text);
-  if (r.analysed && r.period <= 4096) {
+  require(report_summary(r).rfind(verdict_line(r.verdict), 0) == 0, "summary starts with the line",
+          text);
+  if (r.analysis == Analysis::analysed && r.period <= 4096) {
     const std::string svg = report_svg(r);
     require(svg.size() > 7 && svg.substr(svg.size() - 7) == "</svg>\n", "SVG is whole", text);
   }
@@ -98,8 +100,10 @@ UNINSTRUMENTED void check_recipe(const uint8_t* data, size_t size) {
     classes.push_back({n, data[i + 1] % n});
   }
   if (classes.empty()) return;
-  const Report r = report_classes(period, classes);
-  require(r.analysed, "a recipe family is analysed");
+  ReportOptions all;
+  all.figures = Figures::all;
+  const Report r = report_classes(period, classes, all);
+  require(r.analysis == Analysis::analysed, "a recipe family is analysed");
   const oracle::LiteralCoverage want = oracle::literal_coverage(classes, r.period, 10);
   require(r.multiplicity == want.multiplicity, "multiplicity by counting");
   require(r.first_holes == want.first_holes, "first holes");

@@ -5,8 +5,9 @@
 // L is at most 100000000, every residue modulo L is covered and every class is
 // essential. Every number is exact in unsigned 128-bit arithmetic.
 //
-// The functions here do no I/O, never end the process and keep no state: they may be
-// called from any number of threads at once.
+// Threads, type by type: functions keep no state, and do no I/O nor end the process, so
+// any number of threads may call them at once; an object (a Report, a Certificate, a
+// Verdict, options) is used by one thread at a time, or only read by several.
 //
 // Errors, for every function of the library:
 // - Every answer is a returned value. A candidate that is rejected is a Verdict of kind
@@ -15,7 +16,7 @@
 //   `internal` whose reason says so ("out of memory", or "cannot reserve room for {k}
 //   classes: out of memory"); the checks catch it and throw nothing.
 // - Running out of memory in a report's analysis (report_text, report_classes) keeps the
-//   verdict and returns `analysed == false` with `out_of_memory` set.
+//   verdict and returns `analysis == Analysis::out_of_memory`.
 // - std::bad_alloc is the one exception any function throws, and only where memory runs
 //   out while a text or list is built for the caller: verdict_line, to_decimal,
 //   report_json, report_summary and report_svg, and the reports when even the verdict's

@@ -12,12 +12,10 @@
 
 namespace amberlode {
 
-struct CertificateOptions {
-  // The check's limits (as in CheckOptions): the verdict is the check's under them.
-  u128 period_limit = DEFAULT_PERIOD_LIMIT;
-  // Also bounds the producer's own work, in the same units; 0 allows none (a hole's
-  // certificate, which needs none, is still written).
-  uint64_t work_budget = DEFAULT_WORK_BUDGET;
+// The limits (types.h) are the check's: the verdict is the check's under them. The work
+// budget also bounds the producer's own work, in the same units; 0 allows none (a hole's
+// certificate, which needs none, is still written).
+struct CertificateOptions : Limits {
   // A proof node whose period is at most this is direct (its residues are listed by the
   // reader); 1 to 2^20. The same family and leaf bound always give the same bytes.
   uint64_t leaf_bound = 65536;
@@ -38,9 +36,8 @@ struct Certificate {
   };
   Verdict verdict;  // exactly the check's under the same period limit and work budget
   Status status = Status::no_certificate;
-  bool produced = false;  // status == produced
-  std::string text;       // the certificate, when produced
-  std::string reason;     // why there is none, when none
+  std::string text;    // the certificate, when `status` is `produced`
+  std::string reason;  // why there is none, when none
   // The proof's size: its nodes and the classes they list (0 for a hole).
   uint64_t nodes = 0;
   uint64_t node_classes = 0;

@@ -9,34 +9,26 @@
 
 namespace amberlode {
 
-// Limits of one check. The defaults are the command's. A library caller may raise the
-// period limit up to 2^64 - 1 (a larger value is taken as 2^64 - 1, and a refusal names
-// that value as the limit): the verdicts and reasons stay the same, the refusal reads
-// "exact period {L} exceeds checker safety limit {period_limit}; ...", and a family whose
-// period is above 100000000 and whose check would cost more than the work budget fails
-// with the rule too_costly ("exact period {L} is too costly to decide within the work
-// budget; this checker rejects rather than samples") instead of running for long. A period
-// up to 100000000 is always decided, whatever the budget.
-struct CheckOptions {
-  u128 period_limit = DEFAULT_PERIOD_LIMIT;
-  // In units of the checker's own work (about one operation each, a few nanoseconds). A
-  // budget of 0 allows no work: every family whose period is above 100000000 is then
-  // too costly.
-  uint64_t work_budget = DEFAULT_WORK_BUDGET;
-};
+// Limits of one check (types.h). The defaults are the command's. Under a raised period
+// limit the verdicts and reasons stay the same, the refusal reads "exact period {L}
+// exceeds checker safety limit {period_limit}; ...", and a family whose period is above
+// 100000000 and whose check would cost more than the work budget fails with the rule
+// too_costly ("exact period {L} is too costly to decide within the work budget; this
+// checker rejects rather than samples") instead of running for long. A period up to
+// 100000000 is always decided, whatever the budget.
+// A check takes nothing beyond the limits.
+using CheckOptions = Limits;
 
 // Checks a candidate file's content: whitespace-separated decimal fields, the cutoff,
 // the count, then the modulus and residue of each class. Content that is not valid UTF-8
 // fails with the reason "stream did not contain valid UTF-8" (the command prints it as
 // "cannot read {path}: stream did not contain valid UTF-8").
-AMBERLODE_API Verdict check_text(std::string_view bytes);
-AMBERLODE_API Verdict check_text(std::string_view bytes, const CheckOptions& options);
+AMBERLODE_API Verdict check_text(std::string_view bytes, const CheckOptions& options = {});
 
 // Checks classes that are already numbers, as if they had been read in this order after
 // the cutoff and the count classes.size(): the same reasons and the same verdict.
-AMBERLODE_API Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes);
 AMBERLODE_API Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes,
-                                    const CheckOptions& options);
+                                    const CheckOptions& options = {});
 
 // The line the command writes for a verdict, newline included: "PASS: ...\n" for a pass,
 // "FAIL: {reason}\n" for a fail, empty for an internal failure.

@@ -4,6 +4,7 @@
 #include <amberlode/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,28 +17,48 @@ namespace amberlode {
 
 // The groups of figures a report can hold; a caller that needs only some asks for those
 // and pays for those alone. Bit values are append-only (they are ABI, JSON and Python names).
+// What each costs, on the heavy families of the benchmark (L near 10^8, up to 767
+// classes): the coverage figures a few ms through the counting split, the classes and the
+// subfamily tens of ms, the picture a marking of every residue (about a second and 2
+// bytes a residue).
 enum class Figures : unsigned {
   coverage = 1,   // uncovered count, covered share, first holes, hole period and classes,
-                  // multiplicities, the exact flag
+                  // multiplicities, the exact flag, whether the family covers
   classes = 2,    // per class: private count, witness, containment, shrink; inessential
   subfamily = 4,  // the irredundant subfamily (implies the coverage figures)
   picture = 8,    // the data the SVG picture is drawn from
   all = 15,
+  none = 0,
 };
 constexpr Figures operator|(Figures a, Figures b) {
   return static_cast<Figures>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
-constexpr bool has_figures(Figures set, Figures wanted) {
+// What a report computes unless told: the groups its text and JSON show. The picture's
+// figures are computed when a picture is asked for.
+inline constexpr Figures DEFAULT_FIGURES =
+    Figures::coverage | Figures::classes | Figures::subfamily;
+
+// Whether `set` holds any of the groups in `wanted`.
+constexpr bool has_any_figures(Figures set, Figures wanted) {
   return (static_cast<unsigned>(set) & static_cast<unsigned>(wanted)) != 0;
 }
 
-struct ReportOptions {
+// The limits (types.h) are the check's: the verdict is the check's under them.
+struct ReportOptions : Limits {
   // How many holes, and how many residue classes of the uncovered set, are listed.
   size_t holes = 10;
-  // The same limits as CheckOptions: the verdict is the check's under them.
-  u128 period_limit = DEFAULT_PERIOD_LIMIT;
-  uint64_t work_budget = DEFAULT_WORK_BUDGET;
-  Figures figures = Figures::all;
+  Figures figures = DEFAULT_FIGURES;
+};
+
+// How far a report went beyond its verdict. Values are append-only (ABI, JSON and Python
+// names).
+enum class Analysis {
+  analysed,          // the figures asked for are computed
+  verdict_only,      // the family breaks a rule the report does not read past, or has no
+                     // class: the verdict alone
+  period_too_large,  // the common period is above the period limit: the verdict alone
+  too_costly,        // the analysis would cost more than the work budget: the verdict alone
+  out_of_memory,     // the analysis ran out of memory: the verdict alone
 };
 
 // One class of the family, as the report sees it.
@@ -101,23 +122,23 @@ struct Picture {
 };
 
 struct Report {
-  Verdict verdict;   // exactly the command's
-  std::string line;  // verdict_line(verdict)
+  Verdict verdict;  // exactly the command's; its line is verdict_line(verdict)
 
-  // Whether the family was analysed; when false only the verdict above is set.
-  bool analysed = false;
-  // The analysis ran out of memory (`analysed` is then false; the verdict stands).
-  bool out_of_memory = false;
-  // The analysis would cost more than the work budget allows (`analysed` is then false;
-  // the verdict stands).
-  bool too_costly = false;
+  // Unless `analysed`, only the verdict above is set.
+  Analysis analysis = Analysis::verdict_only;
+  // The groups of figures the report holds: those asked for (the subfamily brings the
+  // coverage figures), none unless analysed. The members of a group it does not hold keep
+  // their empty values and mean nothing: the JSON leaves them out, Python gives None, and
+  // the text does not print them.
+  Figures figures = Figures::none;
   std::vector<RuleBreak> rule_breaks;
 
   // The family.
   uint64_t count = 0;  // k
   u128 cutoff = 0;     // x
-  // L; also set when `analysed` is false because L is above the period limit (the refusal
-  // names the period of the classes up to the first beyond it).
+  // L; also set with Analysis::period_too_large, as the family's own period (the refusal
+  // names the period of the classes up to the first beyond the limit), 0 when it exceeds
+  // 128 bits or a class cannot be read.
   u128 period = 0;
   u128 least_modulus = 0;
   u128 largest_modulus = 0;
@@ -162,11 +183,12 @@ AMBERLODE_API Report report_classes(u128 cutoff, std::span<const ResidueClass> c
                                     const ReportOptions& options = {});
 
 // The report as JSON (the schema is doc/report-schema.json: the members are the fields
-// above with the same names, every u128 a string of decimal digits, and `status`, the exit
-// status the caller gives for the report: amberlode-report writes its own), as aligned text
-// for people (the verdict line first; the verdict line alone when not analysed), and as an
-// SVG picture.
-AMBERLODE_API std::string report_json(const Report& report, int status);
+// above with the same names, every u128 a string of decimal digits, and, when the caller
+// gives one, `status`, the exit status of the command that printed it: amberlode-report
+// writes its own), as aligned text for people (the verdict line first; the verdict line
+// alone when not analysed), and as an SVG picture.
+AMBERLODE_API std::string report_json(const Report& report,
+                                      std::optional<int> status = std::nullopt);
 AMBERLODE_API std::string report_summary(const Report& report);
 AMBERLODE_API std::string report_svg(const Report& report);
 

@@ -62,7 +62,8 @@ struct Verdict {
     uncovered,          // "not a covering system: residue {r} modulo ... {L} is uncovered"
     not_minimal,        // "not minimal: removing class {a} (mod {n}) still leaves a cover"
   };
-  Kind kind = Kind::fail;
+  // A default-constructed verdict is no verdict: of kind `internal`, with no reason.
+  Kind kind = Kind::internal;
   Rule rule = Rule::none;
   std::string reason;
   uint64_t count = 0;  // k, the number of classes (on a pass)
@@ -77,12 +78,22 @@ struct Verdict {
   u128 residue = 0;  // with `uncovered`: the smallest uncovered residue modulo `period`
 };
 
-// The command's limits, the defaults of CheckOptions and ReportOptions: the largest common
-// period that is decided, and the work budget of a check whose period a caller's larger
-// limit admits beyond it (in units of the checker's own work, about one operation each, a
-// few nanoseconds: 2^28 is well under a second).
+// The command's limits: the largest common period that is decided, and the work budget
+// of a check whose period a caller's larger limit admits beyond it (in units of the
+// checker's own work, about one operation each, a few nanoseconds: 2^28 is well under a
+// second).
 inline constexpr u128 DEFAULT_PERIOD_LIMIT = 100000000;
 inline constexpr uint64_t DEFAULT_WORK_BUDGET = uint64_t{1} << 28;
+
+// The limits every call takes, held by each of its options (CheckOptions, ReportOptions,
+// CertificateOptions), so that one call's options pass straight to another's. A library
+// caller may raise the period limit up to 2^64 - 1 (a larger value is taken as 2^64 - 1).
+// A budget of 0 allows no work: every family whose period is above 100000000 is then too
+// costly.
+struct Limits {
+  u128 period_limit = DEFAULT_PERIOD_LIMIT;
+  uint64_t work_budget = DEFAULT_WORK_BUDGET;
+};
 
 // The decimal digits of `value`: no sign, no leading zeros.
 AMBERLODE_API std::string to_decimal(u128 value);

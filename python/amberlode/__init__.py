@@ -30,9 +30,10 @@ from ._core import (
     report_classes,
     report_text,
 )
-from ._enums import Figures, Kind, Rule
+from ._enums import Analysis, Figures, Kind, Rule
 
 __all__ = [
+    "Analysis",
     "ClassReport",
     "Figures",
     "Kind",

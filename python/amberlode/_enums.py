@@ -1,5 +1,5 @@
-"""The kinds of verdict, the rules that decide one, and the groups of figures of a report,
-as Python enumerations.
+"""The kinds of verdict, the rules that decide one, how far a report went and the groups of
+figures of a report, as Python enumerations.
 
 The values are the names the C++ library gives them (``Kind.PASS.value == "pass"``,
 ``Rule.NOT_MINIMAL.value == "not_minimal"``), which are also the names in the report's
@@ -60,12 +60,30 @@ class Rule(enum.Enum):
     """not minimal: removing class {a} (mod {n}) still leaves a cover"""
 
 
+class Analysis(enum.Enum):
+    """How far a report went beyond its verdict; every member but ``ANALYSED`` leaves the
+    verdict alone."""
+
+    ANALYSED = "analysed"
+    """The figures asked for are computed."""
+    VERDICT_ONLY = "verdict_only"
+    """The family breaks a rule the report does not read past, or has no class."""
+    PERIOD_TOO_LARGE = "period_too_large"
+    """The common period is above the period limit."""
+    TOO_COSTLY = "too_costly"
+    """The analysis would cost more than the work budget."""
+    OUT_OF_MEMORY = "out_of_memory"
+    """The analysis ran out of memory; raised as MemoryError, never returned."""
+
+
 class Figures(enum.Flag):
-    """The groups of figures a report computes; a report asks for all of them unless told.
+    """The groups of figures a report computes; unless told, a report computes ``DEFAULT``,
+    every group but the picture's, which ``to_svg()`` (and a notebook's display) computes
+    when it draws.
 
     Combine them with ``|``: ``figures=Figures.COVERAGE | Figures.CLASSES`` computes
-    those two groups and pays for those alone; the fields of the others keep their empty
-    values. The values are the library's bits.
+    those two groups and pays for those alone; the attributes of the others are ``None``.
+    The values are the library's bits.
     """
 
     COVERAGE = 1
@@ -79,4 +97,6 @@ class Figures(enum.Flag):
     PICTURE = 8
     """The data the picture (``to_svg``) is drawn from."""
     ALL = 15
-    """Every group: the default."""
+    """Every group."""
+    DEFAULT = 7
+    """The coverage figures, the classes and the subfamily: the default."""

@@ -2,11 +2,25 @@
 // Each holds the library's struct and shows its fields as read-only attributes.
 #pragma once
 
+#include <amberlode/report.h>
 #include <pybind11/pybind11.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace amberlode::python {
+
+// A report as Python holds it: with the way to make it again under other figures, so that
+// its picture is computed only when one is drawn (to_svg, a notebook's display).
+struct HeldReport : Report {
+  HeldReport(Report report, ReportOptions made_with,
+             std::function<Report(const ReportOptions&)> make_again)
+      : Report(std::move(report)), options(made_with), remake(std::move(make_again)) {}
+  ReportOptions options;
+  // Called with the GIL held; releases it while the library works.
+  std::function<Report(const ReportOptions&)> remake;
+};
 
 // Adds Verdict to `m`, which must hold Kind and Rule already.
 void bind_verdict(pybind11::module_& m);

@@ -1,4 +1,5 @@
-// The members of amberlode.Kind and amberlode.Rule, and the class amberlode.Figures, held
+// The members of amberlode.Kind, amberlode.Rule and amberlode.Analysis, and the class
+// amberlode.Figures, held
 // for the life of the interpreter.
 #include "enums.h"
 
@@ -23,15 +24,19 @@ constexpr std::array<const char*, 16> RULE_NAMES = {
     "lcm_overflow",   "period_too_large", "too_costly",
     "extra_token",    "empty_family",     "uncovered",
     "not_minimal"};
+constexpr std::array<const char*, 5> ANALYSIS_NAMES = {
+    "analysed", "verdict_only", "period_too_large", "too_costly", "out_of_memory"};
 static_assert(static_cast<size_t>(Rule::not_minimal) + 1 == RULE_NAMES.size());
+static_assert(static_cast<size_t>(Analysis::out_of_memory) + 1 == ANALYSIS_NAMES.size());
 static_assert(static_cast<size_t>(Kind::internal) + 1 == KIND_NAMES.size());
 
 // Strong references that are never released: the members outlive every verdict, and
 // releasing them at interpreter exit would race the enum module's own teardown.
 std::array<PyObject*, KIND_NAMES.size()> kind_members{};
 std::array<PyObject*, RULE_NAMES.size()> rule_members{};
+std::array<PyObject*, ANALYSIS_NAMES.size()> analysis_members{};
 PyObject* figures_class = nullptr;
-PyObject* figures_all = nullptr;
+PyObject* figures_default = nullptr;
 
 template <size_t N>
 void load(const py::module_& enums, const char* class_name, const std::array<const char*, N>& names,
@@ -63,12 +68,17 @@ bool find(py::handle member, const std::array<PyObject*, N>& members, Enum* valu
 void load_enums(const py::module_& enums) {
   load(enums, "Kind", KIND_NAMES, &kind_members);
   load(enums, "Rule", RULE_NAMES, &rule_members);
+  load(enums, "Analysis", ANALYSIS_NAMES, &analysis_members);
   py::object figures = enums.attr("Figures");
   const unsigned all = py::int_(figures.attr("ALL").attr("value"));
   if (all != static_cast<unsigned>(Figures::all)) {
     throw py::import_error("amberlode._enums.Figures.ALL is not the library's Figures::all");
   }
-  figures_all = py::object(figures.attr("ALL")).release().ptr();
+  const unsigned shown = py::int_(figures.attr("DEFAULT").attr("value"));
+  if (shown != static_cast<unsigned>(DEFAULT_FIGURES)) {
+    throw py::import_error("amberlode._enums.Figures.DEFAULT is not the library's DEFAULT_FIGURES");
+  }
+  figures_default = py::object(figures.attr("DEFAULT")).release().ptr();
   figures_class = figures.release().ptr();
 }
 
@@ -80,11 +90,17 @@ std::optional<Figures> figures_value(py::handle flags) {
   return static_cast<Figures>(flags.attr("value").cast<unsigned>());
 }
 
-py::handle all_figures() { return figures_all; }
+py::handle default_figures() { return figures_default; }
 
 py::handle enum_member(Kind kind) { return kind_members.at(static_cast<size_t>(kind)); }
 py::handle enum_member(Rule rule) { return rule_members.at(static_cast<size_t>(rule)); }
+py::handle enum_member(Analysis analysis) {
+  return analysis_members.at(static_cast<size_t>(analysis));
+}
 bool enum_value(py::handle member, Kind* kind) { return find(member, kind_members, kind); }
 bool enum_value(py::handle member, Rule* rule) { return find(member, rule_members, rule); }
+bool enum_value(py::handle member, Analysis* analysis) {
+  return find(member, analysis_members, analysis);
+}
 
 }  // namespace amberlode::python

@@ -56,7 +56,7 @@ Verdict decided(Verdict verdict) {
 // (the command ends with status 101 then too).
 Report decided(Report report) {
   decided(report.verdict);
-  if (report.out_of_memory) {
+  if (report.analysis == Analysis::out_of_memory) {
     PyErr_SetString(PyExc_MemoryError, "out of memory while analysing the family");
     throw py::error_already_set();
   }
@@ -109,20 +109,10 @@ bool settled(const Certificate& certificate, const CertificateOptions& tried,
          tried.period_limit == wanted.period_limit;
 }
 
-// A report is analysed through four rules; one that stops at them unanalysed may have met
-// the lowered limit further on.
+// A report reads on past some rules: the library says when it stopped at the period limit,
+// which the lowered limit may have met where the caller's would not.
 bool settled(const Report& report, const ReportOptions& tried, const ReportOptions& wanted) {
-  if (report.analysed || tried.period_limit == wanted.period_limit) return true;
-  switch (report.verdict.rule) {
-    case Verdict::Rule::modulus_too_small:
-    case Verdict::Rule::not_increasing:
-    case Verdict::Rule::above_cutoff:
-    case Verdict::Rule::not_canonical:
-    case Verdict::Rule::period_too_large:
-      return false;
-    default:
-      return true;
-  }
+  return report.analysis != Analysis::period_too_large || tried.period_limit == wanted.period_limit;
 }
 
 // `call(options)` with the GIL released: first on this thread under the lowered limit when
@@ -191,13 +181,28 @@ py::list py_check_many(const py::object& families, const py::object& period_limi
   return check_many(families, options, threads_value(threads));
 }
 
-Report py_report_text(const py::object& text, const py::object& holes,
-                      const py::object& period_limit, const py::object& work_budget,
-                      const py::object& figures) {
+// The report of `input` under `options`, held with the way to make it again: on a worker
+// (it is only made again for a picture, which may take long) with the same input.
+template <typename Input, typename Call>
+HeldReport held_report(bool small, const ReportOptions& options, Input input, Call call) {
+  auto shared = std::make_shared<const Input>(std::move(input));
+  Report report =
+      run<Report>(small, options, shared,
+                  [call](const auto& in, const ReportOptions& o) { return call(*in, o); });
+  auto again = [shared, call](const ReportOptions& o) {
+    return run<Report>(false, o, shared,
+                       [call](const auto& in, const ReportOptions& p) { return call(*in, p); });
+  };
+  return HeldReport(std::move(report), options, again);
+}
+
+HeldReport py_report_text(const py::object& text, const py::object& holes,
+                          const py::object& period_limit, const py::object& work_budget,
+                          const py::object& figures) {
   std::string bytes = owned_text(text);
   const ReportOptions options = report_options(holes, period_limit, work_budget, figures);
   const bool small = bytes.size() <= INLINE_REPORT_BYTES;
-  return run<Report>(
+  return held_report(
       small, options, std::move(bytes),
       [](const std::string& b, const ReportOptions& o) { return report_text(b, o); });
 }
@@ -220,14 +225,14 @@ bool period_at_most(std::span<const ResidueClass> classes, u128 bound) {
   return true;
 }
 
-Report py_report_classes(const py::object& cutoff, const py::object& classes,
-                         const py::object& holes, const py::object& period_limit,
-                         const py::object& work_budget, const py::object& figures) {
+HeldReport py_report_classes(const py::object& cutoff, const py::object& classes,
+                             const py::object& holes, const py::object& period_limit,
+                             const py::object& work_budget, const py::object& figures) {
   Family family = owned_family(cutoff, classes);
   const ReportOptions options = report_options(holes, period_limit, work_budget, figures);
   const bool small = family.classes.size() <= INLINE_REPORT_CLASSES &&
                      period_at_most(family.classes, INLINE_PERIOD);
-  return run<Report>(small, options, std::move(family),
+  return held_report(small, options, std::move(family),
                      [](const Family& f, const ReportOptions& o) {
                        return report_classes(f.cutoff, f.classes, o);
                      });
@@ -276,6 +281,7 @@ PYBIND11_MODULE(_core, m) {
   // there when memory runs out must find its runtime state allocated.
   ap::claim_thread_locals();
   m.attr("Kind") = enums.attr("Kind");
+  m.attr("Analysis") = enums.attr("Analysis");
   m.attr("Rule") = enums.attr("Rule");
   m.attr("Figures") = enums.attr("Figures");
   ap::bind_verdict(m);
@@ -288,7 +294,7 @@ PYBIND11_MODULE(_core, m) {
   const auto work_budget = py::arg("work_budget") = py::none();
   const size_t default_holes = amberlode::ReportOptions{}.holes;
   const auto holes = py::arg("holes") = py::int_(default_holes);
-  const auto figures = py::arg("figures") = ap::all_figures();
+  const auto figures = py::arg("figures") = ap::default_figures();
   const auto leaf_bound = py::arg("leaf_bound") =
       py::int_(amberlode::CertificateOptions{}.leaf_bound);
   const std::string certificate_doc = R"(
@@ -305,7 +311,9 @@ default 65536) lists its residues.)";
       "\n\nholes caps how many holes and hole classes are listed (default " +
       std::to_string(default_holes) +
       "); period_limit and work_budget are the check's; figures (amberlode.Figures, default "
-      "Figures.ALL) names the groups of figures to compute.";
+      "Figures.DEFAULT: every group but the picture's, which to_svg() computes when it "
+      "draws) names the groups of figures to compute; the attributes of a group not "
+      "computed are None.";
 
   m.def("check_text", &ap::py_check_text, text, py::kw_only(), period_limit, work_budget,
         R"(Checks the text of a candidate file (str or bytes) and returns its Verdict.

@@ -241,7 +241,7 @@ class VerdictValue(unittest.TestCase):
 
 
 class InternalFailure(unittest.TestCase):
-    # The report of a family with period 99459360 needs 2 bytes per residue, about 200 MB;
+    # The picture of a family with period 99459360 needs 2 bytes per residue, about 200 MB;
     # under an address-space limit of 64 MiB more than the interpreter holds, no verdict
     # comes out of the report and the package raises MemoryError, where the command ends
     # with status 101.
@@ -255,7 +255,7 @@ with open("/proc/self/statm") as f:
     pages = int(f.read().split()[0])
 resource.setrlimit(resource.RLIMIT_AS, (pages * resource.getpagesize() + (64 << 20), resource.RLIM_INFINITY))
 try:
-    amberlode.report_text(text)
+    amberlode.report_text(text, figures=amberlode.Figures.ALL)
 except MemoryError as e:
     print("MemoryError:", e)
     sys.exit(0)

@@ -131,9 +131,8 @@ class Options(unittest.TestCase):
     def test_keywords(self):
         default = amberlode.report_classes(12, ERDOS[:-1]).to_json()
         for options in ({"holes": 10}, {"period_limit": 100000000}, {"work_budget": 2**28},
-                        {"figures": Figures.ALL},
-                        {"figures": Figures.COVERAGE | Figures.CLASSES | Figures.SUBFAMILY |
-                         Figures.PICTURE}):
+                        {"figures": Figures.DEFAULT},
+                        {"figures": Figures.COVERAGE | Figures.CLASSES | Figures.SUBFAMILY}):
             with self.subTest(options=options):
                 self.assertEqual(amberlode.report_classes(12, ERDOS[:-1], **options).to_json(),
                                  default)
@@ -142,6 +141,36 @@ class Options(unittest.TestCase):
         self.assertFalse(amberlode.report_classes(12, ERDOS).too_costly)
         self.assertIs(type(amberlode.report_classes(12, ERDOS).too_costly), bool)
         self.assertEqual(Figures.ALL.value, 15)
+        self.assertEqual(Figures.DEFAULT.value, 7)
+
+    def test_a_group_not_computed_is_none(self):
+        # Above 2**20 residues the classes alone count no holes: the coverage figures are
+        # None, never 0 or "covers".
+        r = amberlode.report_classes(1048583, [(1048583, 0)], figures=Figures.CLASSES)
+        for name in ("uncovered_count", "covered_share", "first_holes", "hole_period",
+                     "hole_class_count", "hole_classes", "multiplicity", "max_multiplicity",
+                     "exact", "covers", "irredundant", "irredundant_text"):
+            with self.subTest(name):
+                self.assertIsNone(getattr(r, name))
+        self.assertEqual([c.private_count for c in r.classes], [1])
+        self.assertNotIn("covers", r.as_dict())
+        full = amberlode.report_classes(1048583, [(1048583, 0)])
+        self.assertEqual((full.uncovered_count, full.covers), (1048582, False))
+        coverage = amberlode.report_classes(1048583, [(1048583, 0)], figures=Figures.COVERAGE)
+        self.assertIsNone(coverage.classes)
+        self.assertIsNone(coverage.inessential)
+
+    def test_the_picture_is_computed_when_drawn(self):
+        # The default report holds no picture; to_svg() computes it, as if asked for.
+        r = amberlode.report_classes(12, ERDOS)
+        self.assertNotIn("picture", r.as_dict())
+        pictured = amberlode.report_classes(12, ERDOS, figures=Figures.ALL)
+        self.assertIn("picture", pictured.as_dict())
+        self.assertEqual(r.to_svg(), pictured.to_svg())
+        self.assertEqual(r._repr_svg_(), pictured.to_svg())
+        text = amberlode.report_text("12 4 2 0 3 0 4 1 6 5")
+        self.assertEqual(text.to_svg(),
+                         amberlode.report_text("12 4 2 0 3 0 4 1 6 5", figures=Figures.ALL).to_svg())
 
     def test_refused_figures(self):
         # The groups are an amberlode.Figures flag: not its names, nor its bits as a number.
@@ -160,6 +189,32 @@ class Options(unittest.TestCase):
         self.assertEqual((r.period, r.uncovered_count), (131074, 65535))
         self.assertEqual(r.to_json(), amberlode.report_classes(
             70000, [(2, 0), (65537, 0), (65537, 1)]).to_json())
+
+    def test_every_rule_read_past_above_the_lowered_limit(self):
+        # One row per way a small call can stop at its lowered limit (2**16) where the
+        # caller's limit goes on: the report is the one of the caller's limit, text or
+        # numbers alike.
+        A = amberlode.Analysis
+        rows = [
+            ("modulus 1", b"70000 2 1 0 65537 0", A.ANALYSED),
+            ("not increasing", b"70000 3 3 0 2 0 65537 0", A.ANALYSED),
+            ("above the cutoff", b"65536 2 2 0 65537 0", A.ANALYSED),
+            ("not canonical", b"70000 2 2 0 65537 65538", A.ANALYSED),
+            ("uncovered", b"131072 1 131072 0", A.ANALYSED),
+            ("period past the limit after a break", b"70000 4 3 0 2 0 99991 0 99989 0",
+             A.PERIOD_TOO_LARGE),
+            ("period past the limit", b"200000 2 65537 0 65539 0", A.PERIOD_TOO_LARGE),
+        ]
+        for name, text, analysis in rows:
+            fields = [int(f) for f in text.split()]
+            pairs = list(zip(fields[2::2], fields[3::2]))
+            for r in (amberlode.report_text(text), amberlode.report_classes(fields[0], pairs)):
+                with self.subTest(name):
+                    self.assertIs(r.analysis, analysis)
+                    self.assertEqual(r.analysed, analysis is A.ANALYSED)
+                    self.assertEqual(r.line, amberlode.check_text(text).line)
+                    if r.analysed:
+                        self.assertGreater(r.period, 2**16)
 
 
 class OutOfMemory(unittest.TestCase):

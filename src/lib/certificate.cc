@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "base/factor.h"
-#include "candidate/number.h"
-#include "candidate/token_stream.h"
+#include "lib/checked.h"
 #include "verify/certificate/node.h"
 #include "verify/certificate/proof.h"
 #include "verify/certificate/witness.h"
@@ -24,7 +23,6 @@ namespace {
 
 void refuse(Certificate* out, Certificate::Status status, std::string reason) {
   out->status = status;
-  out->produced = false;
   out->text.clear();
   out->reason = std::move(reason);
 }
@@ -101,7 +99,6 @@ void produce_direct(std::span<const NodeClass> family, uint64_t period, size_t w
       inessential ? "INESSENTIAL " + std::to_string(witnessed + 1) : std::string("PASS"), witnesses,
       nodes);
   out->status = Certificate::Status::produced;
-  out->produced = true;
 }
 
 // The certificate of a family whose check gave `out->verdict`. `classes` are admitted:
@@ -136,7 +133,6 @@ void produce(std::span<const ResidueClass> classes, const CertificateOptions& op
     }
     out->text = write_hole_certificate(family.size(), v.period, v.residue);
     out->status = Certificate::Status::produced;
-    out->produced = true;
     return;
   }
 
@@ -188,35 +184,6 @@ void produce(std::span<const ResidueClass> classes, const CertificateOptions& op
   out->nodes = builder.nodes().size();
   for (const ProofNode& node : builder.nodes()) out->node_classes += node.classes.size();
   out->status = Certificate::Status::produced;
-  out->produced = true;
-}
-
-CheckOptions check_options(const CertificateOptions& options) {
-  CheckOptions check;
-  check.period_limit = options.period_limit;
-  check.work_budget = options.work_budget;
-  return check;
-}
-
-// The classes of a text whose check reached a verdict about coverage: it is then the
-// cutoff, the count and the classes, every field a number, and nothing else.
-std::vector<ResidueClass> classes_of(std::string_view bytes) {
-  TokenStream tokens(bytes);
-  const auto next = [&]() -> u128 {
-    if (uint64_t plain; tokens.next_plain_number(&plain)) return plain;
-    return parse_decimal(tokens.next_token().value_or("")).value_or(0);
-  };
-  next();  // the cutoff
-  const u128 count = next();
-  std::vector<ResidueClass> classes;
-  // Exact: an admitted count is below 2^64.
-  classes.reserve(static_cast<size_t>(count));
-  for (u128 i = 0; i < count; ++i) {
-    const u128 n = next();
-    const u128 a = next();
-    classes.push_back({n, a});
-  }
-  return classes;
 }
 
 bool has_certificate(const Verdict& v) {
@@ -224,10 +191,11 @@ bool has_certificate(const Verdict& v) {
          v.rule == Verdict::Rule::not_minimal;
 }
 
-template <class Classes>
-Certificate certify(Verdict verdict, Classes classes, const CertificateOptions& options) {
+}  // namespace
+
+Certificate certificate_family(const CheckedFamily& family, const CertificateOptions& options) {
   Certificate out;
-  out.verdict = std::move(verdict);
+  out.verdict = family.verdict;
   try {
     if (!has_certificate(out.verdict)) {
       refuse(&out, Certificate::Status::no_certificate,
@@ -237,26 +205,20 @@ Certificate certify(Verdict verdict, Classes classes, const CertificateOptions& 
                    "verdict");
       return out;
     }
-    const std::vector<ResidueClass> family = classes();
-    produce(family, options, &out);
+    produce(family.classes, options, &out);
   } catch (const std::bad_alloc&) {
     refuse(&out, Certificate::Status::out_of_memory, "out of memory");
   }
   return out;
 }
 
-}  // namespace
-
 Certificate certificate_text(std::string_view bytes, const CertificateOptions& options) {
-  return certify(
-      check_text(bytes, check_options(options)), [&] { return classes_of(bytes); }, options);
+  return certificate_family(check_family_text(bytes, options), options);
 }
 
 Certificate certificate_classes(u128 cutoff, std::span<const ResidueClass> classes,
                                 const CertificateOptions& options) {
-  return certify(
-      check_classes(cutoff, classes, check_options(options)),
-      [&] { return std::vector<ResidueClass>(classes.begin(), classes.end()); }, options);
+  return certificate_family(check_family_classes(cutoff, classes, options), options);
 }
 
 }  // namespace amberlode

@@ -1,7 +1,6 @@
-// The report of a family: the command's verdict, then, when the command refuses the
-// family for nothing but the rules it can see through (order and distinctness of moduli,
-// the cutoff, a modulus of 1, a residue not below its modulus), the family read again in
-// full and its coverage counted over the period.
+// The report of a family: the command's verdict, then, when lenient admission held every
+// class with a period (the family breaks no rule, or only rules it reads past), the
+// coverage of those classes counted over the period.
 #include <amberlode/amberlode.h>
 
 #include <new>
@@ -9,9 +8,7 @@
 
 #include "base/arith.h"
 #include "base/ratio.h"
-#include "base/utf8.h"
-#include "candidate/reader.h"
-#include "verify/admission.h"
+#include "lib/checked.h"
 #include "verify/count/analysis.h"
 #include "verify/coverage.h"
 
@@ -20,64 +17,6 @@ namespace amberlode {
 namespace {
 
 using Rule = Verdict::Rule;
-
-Report verdict_only(Verdict verdict) {
-  Report r;
-  r.line = verdict_line(verdict);
-  r.verdict = std::move(verdict);
-  return r;
-}
-
-// Whether the family behind this verdict can be analysed: it passes, fails the sweep, or
-// is refused for a rule that the report sees through.
-bool analysable(const Verdict& v) {
-  if (v.kind == Verdict::Kind::pass) return true;
-  if (v.kind != Verdict::Kind::fail) return false;
-  switch (v.rule) {
-    case Rule::modulus_too_small:
-    case Rule::not_increasing:
-    case Rule::above_cutoff:
-    case Rule::not_canonical:
-    case Rule::uncovered:
-    case Rule::not_minimal:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Every class of a text whose fields are all well formed, with no surplus token: the
-// reader of the check, read on past the rules of admission.
-std::optional<std::vector<ResidueClass>> read_all_classes(std::string_view text, u128* cutoff) {
-  if (!is_valid_utf8(text)) return std::nullopt;
-  CandidateReader reader(text);
-  u128 k;
-  if (!reader.read_cutoff(cutoff) || !reader.read_count(&k)) return std::nullopt;
-  // The classes are stored as they are read, so their room is bounded by the text, and
-  // fewer than 2^64 of them fit in it.
-  std::vector<ResidueClass> classes;
-  for (uint64_t i = 1; i <= k; ++i) {
-    ResidueClass c;
-    if (!reader.read_class(i, &c)) return std::nullopt;
-    classes.push_back(c);
-  }
-  if (!reader.read_end()) return std::nullopt;
-  return classes;
-}
-
-// The family's own period: the least common multiple of every modulus, or 0 when one is
-// 0 or the period does not fit 128 bits. A refusal at the period limit names the period
-// of the classes up to the first beyond it; the report gives this one beside it.
-u128 family_period(std::span<const ResidueClass> classes) {
-  u128 period = 1;
-  for (const ResidueClass& c : classes) {
-    if (c.modulus == 0) return 0;
-    const std::optional<u128> next = lcm_u128(period, c.modulus);
-    if (!next) return 0;
-    period = *next;
-  }
-  return period;
-}
 
 // The decimal form of num / den rounded to six places (half up): num < 2^96 here, so
 // num * 10^6 fits 128 bits.
@@ -106,10 +45,10 @@ constexpr u128 MARKING_FIRST_PERIOD = u128{1} << 20;
 
 CoverageWanted wanted_of(const ReportOptions& options) {
   CoverageWanted w;
-  w.subfamily = has_figures(options.figures, Figures::subfamily);
-  w.coverage = w.subfamily || has_figures(options.figures, Figures::coverage);
-  w.classes = has_figures(options.figures, Figures::classes);
-  w.picture = has_figures(options.figures, Figures::picture);
+  w.subfamily = has_any_figures(options.figures, Figures::subfamily);
+  w.coverage = w.subfamily || has_any_figures(options.figures, Figures::coverage);
+  w.classes = has_any_figures(options.figures, Figures::classes);
+  w.picture = has_any_figures(options.figures, Figures::picture);
   return w;
 }
 
@@ -145,56 +84,8 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
   return marked();
 }
 
-// Fills the analysis of `report` from the classes; leaves it unanalysed when a class has
-// modulus 0 or the period overflows or exceeds the limit (with the family's period then),
-// and marks it too costly when the coverage cannot be counted within the report's bound.
-void analyse(Report* report, u128 cutoff, std::span<const ResidueClass> given,
-             const ReportOptions& options) {
-  if (given.empty()) return;
-  // The same limit as the check's, which takes a larger one as 2^64 - 1.
-  const u128 limit = std::min(options.period_limit, u128{UINT64_MAX});
-  std::vector<ResidueClass> classes(given.begin(), given.end());
-  std::vector<uint64_t> broken[4];  // modulus 1, not increasing, above cutoff, not canonical
-  u128 period = 1;
-  u128 previous = 1;
-  for (size_t i = 0; i < classes.size(); ++i) {
-    ResidueClass& c = classes[i];
-    if (c.modulus == 0) return;
-    if (c.modulus == 1) {
-      broken[0].push_back(i + 1);
-    } else if (c.modulus <= previous) {
-      broken[1].push_back(i + 1);
-    }
-    if (c.modulus > cutoff) broken[2].push_back(i + 1);
-    if (c.residue >= c.modulus) {
-      broken[3].push_back(i + 1);
-      c.residue %= c.modulus;
-    }
-    previous = c.modulus;
-    const u128 q = period / gcd_u128(period, c.modulus);
-    if (__builtin_mul_overflow(q, c.modulus, &period)) return;
-    if (period > limit) {
-      report->period = family_period(given);
-      return;
-    }
-  }
-  // The counter numbers classes in 32 bits.
-  if (classes.size() >= (size_t{1} << 32)) {
-    report->too_costly = true;
-    return;
-  }
-  std::optional<Coverage> counted = bounded_coverage(classes, period, options);
-  if (!counted) {
-    report->too_costly = true;
-    return;
-  }
-  Coverage& cov = *counted;
-  const Rule rules[4] = {Rule::modulus_too_small, Rule::not_increasing, Rule::above_cutoff,
-                         Rule::not_canonical};
-  for (int b = 0; b < 4; ++b) {
-    if (!broken[b].empty()) report->rule_breaks.push_back({rules[b], std::move(broken[b])});
-  }
-
+// The family's own figures: its size, cutoff, period, least and largest moduli, density.
+void fill_family(Report* report, std::span<const ResidueClass> classes, u128 cutoff, u128 period) {
   Report& r = *report;
   r.count = classes.size();
   r.cutoff = cutoff;
@@ -213,108 +104,154 @@ void analyse(Report* report, u128 cutoff, std::span<const ResidueClass> given,
   r.density_numerator = sum / g;
   r.density_denominator = period / g;
   r.density_decimal = decimal_fraction(sum, period);
+}
 
-  const CoverageWanted wanted = wanted_of(options);
-  r.uncovered_count = cov.uncovered_count;
-  r.covered_share = share_of(period - cov.uncovered_count, period);
+// Without the coverage figures the count was never made: none of these is filled then.
+void fill_coverage(Report* report, Coverage* cov) {
+  Report& r = *report;
+  r.uncovered_count = cov->uncovered_count;
+  r.covered_share = share_of(r.period - cov->uncovered_count, r.period);
   r.covers = r.uncovered_count == 0;
-  if (wanted.coverage) {
-    r.first_holes = std::move(cov.first_holes);
-    r.hole_period = cov.hole_period;
-    r.hole_class_count = cov.hole_class_count;
-    r.hole_classes = std::move(cov.hole_classes);
-    r.multiplicity = std::move(cov.multiplicity);
-    r.max_multiplicity = r.multiplicity.size() - 1;
-    r.exact = r.uncovered_count == 0 && r.max_multiplicity == 1;
-  }
+  r.first_holes = std::move(cov->first_holes);
+  r.hole_period = cov->hole_period;
+  r.hole_class_count = cov->hole_class_count;
+  r.hole_classes = std::move(cov->hole_classes);
+  r.multiplicity = std::move(cov->multiplicity);
+  r.max_multiplicity = r.multiplicity.size() - 1;
+  r.exact = r.uncovered_count == 0 && r.max_multiplicity == 1;
+}
 
-  if (wanted.classes) {
-    r.classes.resize(cov.classes.size());
-    for (size_t i = 0; i < r.classes.size(); ++i) {
-      const ClassCoverage& from = cov.classes[i];
-      ClassReport& c = r.classes[i];
-      c.number = i + 1;
-      c.modulus = given[i].modulus;
-      c.residue = given[i].residue;
-      c.private_count = from.private_count;
-      c.has_witness = from.has_witness;
-      c.witness = from.witness;
-      c.contained_in = from.contained_in;
-      c.shrinkable = from.shrinkable;
-      c.shrink_residue = from.shrink_residue;
-      c.shrink_modulus = from.shrink_modulus;
-      if (c.private_count == 0) r.inessential.push_back(c.number);
-    }
+// Each class as given (`given`), with what the coverage says of it.
+void fill_classes(Report* report, const Coverage& cov, std::span<const ResidueClass> given) {
+  Report& r = *report;
+  r.classes.resize(cov.classes.size());
+  for (size_t i = 0; i < r.classes.size(); ++i) {
+    const ClassCoverage& from = cov.classes[i];
+    ClassReport& c = r.classes[i];
+    c.number = i + 1;
+    c.modulus = given[i].modulus;
+    c.residue = given[i].residue;
+    c.private_count = from.private_count;
+    c.has_witness = from.has_witness;
+    c.witness = from.witness;
+    c.contained_in = from.contained_in;
+    c.shrinkable = from.shrinkable;
+    c.shrink_residue = from.shrink_residue;
+    c.shrink_modulus = from.shrink_modulus;
+    if (c.private_count == 0) r.inessential.push_back(c.number);
   }
-  if (r.covers && wanted.subfamily) {
-    r.irredundant = std::move(cov.irredundant);
-    r.irredundant_text = to_decimal(cutoff) + " " + std::to_string(r.irredundant.size()) + "\n";
-    for (const uint64_t number : r.irredundant) {
-      const ResidueClass& c = given[number - 1];
-      r.irredundant_text += to_decimal(c.modulus) + " " + to_decimal(c.residue) + "\n";
-    }
+}
+
+void fill_subfamily(Report* report, Coverage* cov, std::span<const ResidueClass> given) {
+  Report& r = *report;
+  r.irredundant = std::move(cov->irredundant);
+  r.irredundant_text = to_decimal(r.cutoff) + " " + std::to_string(r.irredundant.size()) + "\n";
+  for (const uint64_t number : r.irredundant) {
+    const ResidueClass& c = given[number - 1];
+    r.irredundant_text += to_decimal(c.modulus) + " " + to_decimal(c.residue) + "\n";
   }
+}
+
+void fill_picture(Report* report, const Coverage& cov) {
   static_assert(static_cast<int>(Picture::Layout::power_grid) ==
                 static_cast<int>(PictureLayout::power_grid));  // the same values, in order
-  r.picture.layout = static_cast<Picture::Layout>(cov.picture.layout);
-  r.picture.row_values = cov.picture.row_values;
-  r.picture.column_values = cov.picture.column_values;
-  r.picture.rows = cov.picture.rows;
-  r.picture.columns = cov.picture.columns;
-  r.picture.bins.reserve(cov.picture.bins.size());
+  Picture& p = report->picture;
+  p.layout = static_cast<Picture::Layout>(cov.picture.layout);
+  p.row_values = cov.picture.row_values;
+  p.column_values = cov.picture.column_values;
+  p.rows = cov.picture.rows;
+  p.columns = cov.picture.columns;
+  p.bins.reserve(cov.picture.bins.size());
   for (const BinCount& b : cov.picture.bins) {
-    r.picture.bins.push_back({b.residues, b.uncovered, b.least, b.most, b.total});
-  }
-  r.analysed = true;
-}
-
-// The analysis, or the verdict alone with `out_of_memory` when memory runs out.
-void analyse_or_give_up(Report* report, u128 cutoff, std::span<const ResidueClass> classes,
-                        const ReportOptions& options) {
-  try {
-    analyse(report, cutoff, classes, options);
-  } catch (const std::bad_alloc&) {
-    Report bare = verdict_only(std::move(report->verdict));
-    bare.out_of_memory = true;
-    *report = std::move(bare);
+    p.bins.push_back({b.residues, b.uncovered, b.least, b.most, b.total});
   }
 }
 
-// The check's own limits, as the report is given them.
-CheckOptions check_options_of(const ReportOptions& options) {
-  return {options.period_limit, options.work_budget};
+// What the report can do beyond the verdict: analyse the family only when every class is
+// held with its period (a too costly check leaves the analysis too costly as well).
+Analysis reach(const CheckedFamily& family) {
+  if (family.verdict.rule == Rule::too_costly) return Analysis::too_costly;
+  switch (family.held) {
+    case CheckedFamily::Held::none:
+      return Analysis::verdict_only;
+    case CheckedFamily::Held::over_limit:
+      return Analysis::period_too_large;
+    case CheckedFamily::Held::out_of_memory:
+      return Analysis::out_of_memory;
+    case CheckedFamily::Held::all:
+      break;
+  }
+  return family.classes.empty() ? Analysis::verdict_only : Analysis::analysed;
+}
+
+// Fills the analysis of `report` from a family held whole; too costly when the coverage
+// cannot be counted within the report's bound.
+Analysis analyse(Report* report, const CheckedFamily& family, const ReportOptions& options) {
+  const std::span<const ResidueClass> given = family.classes;
+  std::vector<ResidueClass> classes(given.begin(), given.end());
+  for (ResidueClass& c : classes) c.residue %= c.modulus;
+  // The counter numbers classes in 32 bits.
+  if (classes.size() >= (size_t{1} << 32)) return Analysis::too_costly;
+  std::optional<Coverage> counted = bounded_coverage(classes, family.period, options);
+  if (!counted) return Analysis::too_costly;
+  for (const BrokenRule& b : family.broken) report->rule_breaks.push_back({b.rule, b.classes});
+  fill_family(report, classes, family.cutoff, family.period);
+  const CoverageWanted wanted = wanted_of(options);
+  unsigned held = 0;
+  if (wanted.coverage) {
+    fill_coverage(report, &*counted);
+    held |= static_cast<unsigned>(Figures::coverage);
+  }
+  if (wanted.classes) {
+    fill_classes(report, *counted, given);
+    held |= static_cast<unsigned>(Figures::classes);
+  }
+  if (wanted.subfamily) {
+    if (report->covers) fill_subfamily(report, &*counted, given);
+    held |= static_cast<unsigned>(Figures::subfamily);
+  }
+  if (wanted.picture) {
+    fill_picture(report, *counted);
+    held |= static_cast<unsigned>(Figures::picture);
+  }
+  report->figures = static_cast<Figures>(held);
+  return Analysis::analysed;
 }
 
 }  // namespace
 
-Report report_text(std::string_view bytes, const ReportOptions& options) {
-  Report r = verdict_only(check_text(bytes, check_options_of(options)));
-  // A family the check could not decide within the budget is too costly for the report.
-  r.too_costly = r.verdict.rule == Rule::too_costly;
-  const bool beyond_limit = r.verdict.rule == Rule::period_too_large;
-  if (!analysable(r.verdict) && !beyond_limit) return r;
+CheckedFamily check_for_report(std::string_view bytes, const Limits& limits) {
+  return check_family_text(bytes, limits, Admission::Mode::lenient);
+}
+
+Report report_family(const CheckedFamily& family, const ReportOptions& options) {
+  Report r;
+  r.verdict = family.verdict;
+  r.analysis = reach(family);
+  // The refusal names the period of the classes up to the first beyond the limit; the
+  // family's own period goes beside it.
+  if (r.analysis == Analysis::period_too_large) r.period = family.full_period;
+  if (r.analysis != Analysis::analysed) return r;
   try {
-    u128 cutoff = 0;
-    const std::optional<std::vector<ResidueClass>> classes = read_all_classes(bytes, &cutoff);
-    if (!classes) return r;
-    if (beyond_limit) {
-      r.period = family_period(*classes);
-    } else {
-      analyse_or_give_up(&r, cutoff, *classes, options);
-    }
+    r.analysis = analyse(&r, family, options);
   } catch (const std::bad_alloc&) {
-    r.out_of_memory = true;
+    // The verdict stands; whatever the analysis filled in goes.
+    Report bare;
+    bare.verdict = std::move(r.verdict);
+    bare.analysis = Analysis::out_of_memory;
+    r = std::move(bare);
   }
   return r;
 }
 
+Report report_text(std::string_view bytes, const ReportOptions& options) {
+  return report_family(check_for_report(bytes, options), options);
+}
+
 Report report_classes(u128 cutoff, std::span<const ResidueClass> classes,
                       const ReportOptions& options) {
-  Report r = verdict_only(check_classes(cutoff, classes, check_options_of(options)));
-  r.too_costly = r.verdict.rule == Rule::too_costly;
-  if (r.verdict.rule == Rule::period_too_large) r.period = family_period(classes);
-  if (analysable(r.verdict)) analyse_or_give_up(&r, cutoff, classes, options);
-  return r;
+  return report_family(check_family_classes(cutoff, classes, options, Admission::Mode::lenient),
+                       options);
 }
 
 }  // namespace amberlode

@@ -1,8 +1,8 @@
 // The report as JSON, described by doc/report-schema.json. The members are the fields of
-// `Report` with the same names, always all of them, written from one table of rows per
-// struct, in the schema's order. Every u128 is a string of decimal digits, so that no
-// reader rounds it; every other integer is a count of residues or of classes held in
-// memory, far below 2^53, and is a JSON number.
+// `Report` with the same names, written from one table of rows per struct, in the schema's
+// order; the members of a group of figures the report does not hold are left out. Every u128 is a
+// string of decimal digits, so that no reader rounds it; every other integer is a count of residues
+// or of classes held in memory, far below 2^53, and is a JSON number.
 #include <amberlode/amberlode.h>
 
 #include <charconv>
@@ -14,7 +14,7 @@ namespace amberlode {
 namespace {
 
 // Schema version: raised whenever a member is added, renamed or removed or changes its type.
-constexpr int SCHEMA_VERSION = 2;
+constexpr int SCHEMA_VERSION = 3;
 
 class Json {
  public:
@@ -99,11 +99,13 @@ class Json {
   size_t indent_ = 0;
 };
 
-// One member of an object: its name and how the value is written from the struct.
+// One member of an object: its name, how the value is written from the struct, and the
+// group of figures it belongs to (none: always written).
 template <typename T>
 struct Member {
   std::string_view name;
   void (*write)(Json&, const T&);
+  Figures group = Figures::none;
 };
 
 template <typename T, typename V>
@@ -136,6 +138,10 @@ void bigs(Json& j, const Of<Field>& o) {
   j.array(o.*Field, [&j](u128 v) { j.big(v); });
 }
 
+template <Analysis Value>
+void analysis_is(Json& j, const Report& r) {
+  j.boolean(r.analysis == Value);
+}
 template <typename T, size_t N>
 void object(Json& j, bool multiline, const T& o, const Member<T> (&members)[N]) {
   j.object(multiline, [&] {
@@ -224,12 +230,12 @@ constexpr Member<Picture> PICTURE[] = {
 
 constexpr Member<Report> REPORT[] = {
     {"version", [](Json& j, const Report&) { j.number(SCHEMA_VERSION); }},
-    {"line", string<&Report::line>},
-    {"status", nullptr},  // the exit status the caller gives
+    {"line", [](Json& j, const Report& r) { j.string(verdict_line(r.verdict)); }},
+    {"status", nullptr},  // the exit status the caller gives, when it gives one
     {"verdict", [](Json& j, const Report& r) { object(j, false, r.verdict, VERDICT); }},
-    {"analysed", boolean<&Report::analysed>},
-    {"out_of_memory", boolean<&Report::out_of_memory>},
-    {"too_costly", boolean<&Report::too_costly>},
+    {"analysed", analysis_is<Analysis::analysed>},
+    {"out_of_memory", analysis_is<Analysis::out_of_memory>},
+    {"too_costly", analysis_is<Analysis::too_costly>},
     {"rule_breaks",
      [](Json& j, const Report& r) {
        j.array(r.rule_breaks, [&j](const RuleBreak& b) { object(j, false, b, RULE_BREAK); });
@@ -242,15 +248,15 @@ constexpr Member<Report> REPORT[] = {
     {"density_numerator", big<&Report::density_numerator>},
     {"density_denominator", big<&Report::density_denominator>},
     {"density_decimal", string<&Report::density_decimal>},
-    {"uncovered_count", number<&Report::uncovered_count>},
-    {"covered_share", [](Json& j, const Report& r) { j.real(r.covered_share); }},
-    {"first_holes", bigs<&Report::first_holes>},
-    {"hole_period", big<&Report::hole_period>},
-    {"hole_class_count", number<&Report::hole_class_count>},
-    {"hole_classes", bigs<&Report::hole_classes>},
-    {"multiplicity", numbers<&Report::multiplicity>},
-    {"max_multiplicity", number<&Report::max_multiplicity>},
-    {"exact", boolean<&Report::exact>},
+    {"uncovered_count", number<&Report::uncovered_count>, Figures::coverage},
+    {"covered_share", [](Json& j, const Report& r) { j.real(r.covered_share); }, Figures::coverage},
+    {"first_holes", bigs<&Report::first_holes>, Figures::coverage},
+    {"hole_period", big<&Report::hole_period>, Figures::coverage},
+    {"hole_class_count", number<&Report::hole_class_count>, Figures::coverage},
+    {"hole_classes", bigs<&Report::hole_classes>, Figures::coverage},
+    {"multiplicity", numbers<&Report::multiplicity>, Figures::coverage},
+    {"max_multiplicity", number<&Report::max_multiplicity>, Figures::coverage},
+    {"exact", boolean<&Report::exact>, Figures::coverage},
     // One class to a line.
     {"classes",
      [](Json& j, const Report& r) {
@@ -260,24 +266,29 @@ constexpr Member<Report> REPORT[] = {
          object(j, false, r.classes[i], CLASS);
        }
        j.out += r.classes.empty() ? "]" : "\n  ]";
-     }},
-    {"inessential", numbers<&Report::inessential>},
-    {"covers", boolean<&Report::covers>},
-    {"irredundant", numbers<&Report::irredundant>},
-    {"irredundant_text", string<&Report::irredundant_text>},
-    {"picture", [](Json& j, const Report& r) { object(j, true, r.picture, PICTURE); }},
+     },
+     Figures::classes},
+    {"inessential", numbers<&Report::inessential>, Figures::classes},
+    {"covers", boolean<&Report::covers>, Figures::coverage},
+    {"irredundant", numbers<&Report::irredundant>, Figures::subfamily},
+    {"irredundant_text", string<&Report::irredundant_text>, Figures::subfamily},
+    {"picture", [](Json& j, const Report& r) { object(j, true, r.picture, PICTURE); },
+     Figures::picture},
 };
 
 }  // namespace
 
-std::string report_json(const Report& r, int status) {
+std::string report_json(const Report& r, std::optional<int> status) {
   Json j;
   j.object(true, [&] {
     for (const Member<Report>& m : REPORT) {
-      j.key(m.name);
+      if (m.group != Figures::none && !has_any_figures(r.figures, m.group)) continue;
       if (m.write == nullptr) {
-        j.number(static_cast<uint64_t>(status));  // the caller's: not a field of Report
+        if (!status) continue;
+        j.key(m.name);
+        j.number(static_cast<uint64_t>(*status));  // the caller's: not a field of Report
       } else {
+        j.key(m.name);
         m.write(j, r);
       }
     }

@@ -1,6 +1,6 @@
 // The report as text for people: the verdict line first, then one aligned line per
-// figure, then a table of the classes. A report that was not analysed is its verdict
-// line alone.
+// figure, then a table of the classes; a group of figures the report does not hold is
+// not printed. A report that was not analysed is its verdict line alone.
 #include <amberlode/amberlode.h>
 
 #include <algorithm>
@@ -145,21 +145,54 @@ std::string table(const std::vector<std::vector<std::string>>& rows) {
   return out;
 }
 
+bool held(const Report& r, Figures group) { return has_any_figures(r.figures, group); }
+
+// The coverage figures: the uncovered count and share, the holes, the multiplicities.
+void coverage_fields(std::string* out, const Report& r) {
+  std::string uncovered = to_decimal(r.uncovered_count) + " of " + to_decimal(r.period) +
+                          " residues (" + percent(r.period - r.uncovered_count, r.period) +
+                          " covered)";
+  field(out, "uncovered", uncovered);
+  if (r.uncovered_count > 0) {
+    // As many as the caller asked for: wrapped, never cut.
+    std::vector<std::string> holes;
+    for (const u128 h : r.first_holes) holes.push_back(to_decimal(h));
+    if (r.first_holes.size() < r.uncovered_count) holes.emplace_back("...");
+    list_field(out, "first holes", "", holes, ",", "", false);
+    std::vector<std::string> classes;
+    for (const u128 a : r.hole_classes) classes.push_back(class_text(a, r.hole_period));
+    if (r.hole_classes.size() < r.hole_class_count) classes.emplace_back("...");
+    list_field(out, "holes as",
+               plural(r.hole_class_count, "class", "classes") + " modulo " +
+                   to_decimal(r.hole_period) + (classes.empty() ? "" : ":"),
+               classes, ",", "", false);
+  }
+
+  std::vector<std::string> mult;
+  for (size_t m = 0; m < r.multiplicity.size(); ++m) {
+    if (r.multiplicity[m] == 0) continue;
+    mult.push_back(std::to_string(m) + "x " + std::to_string(r.multiplicity[m]));
+  }
+  list_field(
+      out, "multiplicity", "", mult, ",",
+      "(largest " + std::to_string(r.max_multiplicity) + (r.exact ? ", an exact cover)" : ")"),
+      true);
+}
+
 }  // namespace
 
 std::string report_summary(const Report& r) {
-  std::string out = r.line;
+  std::string out = verdict_line(r.verdict);
   if (r.verdict.kind == Verdict::Kind::internal) out += "no verdict: " + r.verdict.reason + "\n";
-  if (r.out_of_memory) out += "not analysed: out of memory\n";
-  if (r.too_costly) out += "not analysed: the analysis would cost more than the work budget\n";
-  if (!r.analysed) {
-    // Set only when the family's period is above the period limit.
-    if (r.period != 0) {
-      out += "not analysed: the family's period " + to_decimal(r.period) +
-             " is above the period limit\n";
-    }
-    return out;
+  if (r.analysis == Analysis::out_of_memory) out += "not analysed: out of memory\n";
+  if (r.analysis == Analysis::too_costly) {
+    out += "not analysed: the analysis would cost more than the work budget\n";
   }
+  if (r.analysis == Analysis::period_too_large && r.period != 0) {
+    out += "not analysed: the family's period " + to_decimal(r.period) +
+           " is above the period limit\n";
+  }
+  if (r.analysis != Analysis::analysed) return out;
 
   for (size_t i = 0; i < r.rule_breaks.size(); ++i) {
     const RuleBreak& b = r.rule_breaks[i];
@@ -179,43 +212,20 @@ std::string report_summary(const Report& r) {
   }
   field(&out, "density", density + " = " + r.density_decimal);
 
-  std::string uncovered = to_decimal(r.uncovered_count) + " of " + to_decimal(r.period) +
-                          " residues (" + percent(r.period - r.uncovered_count, r.period) +
-                          " covered)";
-  field(&out, "uncovered", uncovered);
-  if (r.uncovered_count > 0) {
-    // As many as the caller asked for: wrapped, never cut.
-    std::vector<std::string> holes;
-    for (const u128 h : r.first_holes) holes.push_back(to_decimal(h));
-    if (r.first_holes.size() < r.uncovered_count) holes.emplace_back("...");
-    list_field(&out, "first holes", "", holes, ",", "", false);
-    std::vector<std::string> classes;
-    for (const u128 a : r.hole_classes) classes.push_back(class_text(a, r.hole_period));
-    if (r.hole_classes.size() < r.hole_class_count) classes.emplace_back("...");
-    list_field(&out, "holes as",
-               plural(r.hole_class_count, "class", "classes") + " modulo " +
-                   to_decimal(r.hole_period) + (classes.empty() ? "" : ":"),
-               classes, ",", "", false);
+  if (held(r, Figures::coverage)) coverage_fields(&out, r);
+  if (held(r, Figures::classes)) {
+    if (r.inessential.empty()) {
+      field(&out, "inessential", "none");
+    } else {
+      list_field(&out, "inessential", "", numbers(r.inessential), "", "", true);
+    }
   }
-
-  std::vector<std::string> mult;
-  for (size_t m = 0; m < r.multiplicity.size(); ++m) {
-    if (r.multiplicity[m] == 0) continue;
-    mult.push_back(std::to_string(m) + "x " + std::to_string(r.multiplicity[m]));
-  }
-  list_field(
-      &out, "multiplicity", "", mult, ",",
-      "(largest " + std::to_string(r.max_multiplicity) + (r.exact ? ", an exact cover)" : ")"),
-      true);
-  if (r.inessential.empty()) {
-    field(&out, "inessential", "none");
-  } else {
-    list_field(&out, "inessential", "", numbers(r.inessential), "", "", true);
-  }
-  if (r.covers) {
+  if (held(r, Figures::subfamily) && r.covers) {
     list_field(&out, "irredundant", "", numbers(r.irredundant), "",
                r.irredundant.size() == r.count ? "(every class)" : "", true);
   }
+
+  if (!held(r, Figures::classes)) return out;
 
   std::vector<std::vector<std::string>> rows = {
       {"class", "modulus", "residue", "private", "witness", "within", "shrinks to"}};

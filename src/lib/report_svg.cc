@@ -134,11 +134,13 @@ std::string times(uint64_t m) {
   return m == 1 ? "once" : m == 2 ? "twice" : std::to_string(m) + " times";
 }
 
+// The family, and its coverage when the report holds it.
 std::string subtitle(const Report& r) {
-  return std::to_string(r.count) + (r.count == 1 ? " class" : " classes") + ", period " +
-         to_decimal(r.period) + ", " + std::to_string(r.uncovered_count) +
-         " uncovered, largest multiplicity " + std::to_string(r.max_multiplicity) +
-         (r.exact ? ", an exact cover" : "");
+  std::string text = std::to_string(r.count) + (r.count == 1 ? " class" : " classes") +
+                     ", period " + to_decimal(r.period);
+  if (!has_any_figures(r.figures, Figures::coverage)) return text;
+  return text + ", " + std::to_string(r.uncovered_count) + " uncovered, largest multiplicity " +
+         std::to_string(r.max_multiplicity) + (r.exact ? ", an exact cover" : "");
 }
 
 // Up to MAX_HOLDERS classes holding each residue of the line, the first in file order,
@@ -559,12 +561,15 @@ bool drawable(const Report& r) {
 std::string report_svg(const Report& r) {
   Svg svg;
   double height = 100;
-  const std::string title = r.line.empty() ? "no verdict: " + r.verdict.reason : r.line;
-  if (!r.analysed) {
+  const std::string line = verdict_line(r.verdict);
+  const std::string title = line.empty() ? "no verdict: " + r.verdict.reason : line;
+  if (r.analysis != Analysis::analysed) {
     svg.text(16, 48,
-             r.too_costly      ? "not analysed: the analysis would cost more than the work budget"
-             : r.out_of_memory ? "not analysed: out of memory"
-                               : "not analysed: the report of this family is its verdict alone");
+             r.analysis == Analysis::too_costly
+                 ? "not analysed: the analysis would cost more than the work budget"
+             : r.analysis == Analysis::out_of_memory
+                 ? "not analysed: out of memory"
+                 : "not analysed: the report of this family is its verdict alone");
   } else if (r.picture.layout == Picture::Layout::none) {
     svg.text(16, 46, subtitle(r));
     svg.text(16, 72,

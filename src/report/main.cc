@@ -73,24 +73,23 @@ void run(int argc, char** argv) {
   CandidateText text;
   std::string err;
   LoadFailure failure = LoadFailure::unreadable;
-  std::optional<Report> report;
-  // The bytes the certificate is made of: any byte that is never UTF-8 stands for a file
-  // that is not, whose verdict has no certificate.
-  std::string_view certified = "\xFF";
+  // The family is checked once; the report and the certificate both start from it.
+  std::optional<CheckedFamily> family;
   if (load_candidate(args.path, &text, &err, default_system(), &failure)) {
-    report = make_report(text.view(), options);
-    certified = text.view();
+    family = make_family(text.view(), options);
   } else if (failure == LoadFailure::not_utf8 && args.json) {
     // Not UTF-8 is a verdict on the candidate, and JSON readers get a document for it.
-    report = make_not_utf8_report(err, options);
+    family = make_not_utf8_family(err, options);
   } else {
     fail(err);
   }
+  std::optional<Report> report;
+  if (family) report = make_report(*family, options);
   if (!report) out_of_memory(WHILE_ANALYSING);
   if (report->verdict.kind == Verdict::Kind::internal) {
     internal_failure(REPORT_COMMAND, report->verdict.reason);
   }
-  if (report->out_of_memory) out_of_memory(WHILE_ANALYSING);
+  if (report->analysis == Analysis::out_of_memory) out_of_memory(WHILE_ANALYSING);
   const int status = exit_status(report->verdict);
 
   // Everything is rendered before anything is written, so that memory running out in a
@@ -106,10 +105,9 @@ void run(int argc, char** argv) {
   std::optional<Certificate> certificate;
   if (args.certificate) {
     CertificateOptions c;
-    c.period_limit = options.period_limit;
-    c.work_budget = options.work_budget;
+    static_cast<Limits&>(c) = options;
     c.leaf_bound = args.leaf_bound;
-    certificate = make_certificate(certified, c);
+    certificate = make_certificate(*family, c);
     if (!certificate) out_of_memory(WHILE_CERTIFYING);
     if (certificate->status == Certificate::Status::internal) {
       internal_failure(REPORT_COMMAND, "certificate: " + certificate->reason);
@@ -133,7 +131,7 @@ void run(int argc, char** argv) {
     }
   }
   if (certificate) {
-    if (!certificate->produced) {
+    if (certificate->status != Certificate::Status::produced) {
       tell(NO_CERTIFICATE_STATUS, "no certificate: " + certificate->reason);
     } else if (!save_file(*args.certificate, certificate->text, &err)) {
       tell(NOT_WRITTEN_STATUS, err);

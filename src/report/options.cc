@@ -299,7 +299,8 @@ Options:
   --work-budget N     the work the check and the report may spend above a period
                       of 100000000 (default 268435456)
   --figures LIST      compute only these groups of figures, comma-separated:
-                      coverage, classes, subfamily, picture, or all (default)
+                      coverage, classes, subfamily, picture, or all (default:
+                      all but picture, which --svg adds)
   --certificate FILE  also write the certificate of the verdict into FILE
   --leaf N            list the residues of a certificate's proof nodes whose
                       period is at most N, from 1 to 1048576 (default 65536)

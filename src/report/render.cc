@@ -11,33 +11,42 @@ namespace amberlode {
 // A std::length_error is a request for more than a string or vector can ever hold: out
 // of memory as surely as a std::bad_alloc, and told the same way.
 
-std::optional<Report> make_report(std::string_view text, const ReportOptions& options) noexcept {
+std::optional<CheckedFamily> make_family(std::string_view text, const Limits& limits) noexcept {
   try {
-    return report_text(text, options);
+    return check_for_report(text, limits);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
   return std::nullopt;
 }
 
-std::optional<Report> make_not_utf8_report(std::string_view reason,
-                                           const ReportOptions& options) noexcept {
+std::optional<CheckedFamily> make_not_utf8_family(std::string_view reason,
+                                                  const Limits& limits) noexcept {
   try {
     // Any byte that is never UTF-8 gives the library's verdict on such a file.
-    Report r = report_text("\xFF", options);
-    r.verdict.reason = reason;
-    r.line = verdict_line(r.verdict);
-    return r;
+    CheckedFamily family = check_for_report("\xFF", limits);
+    family.verdict.reason = reason;
+    return family;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
   return std::nullopt;
 }
 
-std::optional<Certificate> make_certificate(std::string_view text,
+std::optional<Report> make_report(const CheckedFamily& family,
+                                  const ReportOptions& options) noexcept {
+  try {
+    return report_family(family, options);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
+}
+
+std::optional<Certificate> make_certificate(const CheckedFamily& family,
                                             const CertificateOptions& options) noexcept {
   try {
-    Certificate c = certificate_text(text, options);
+    Certificate c = certificate_family(family, options);
     if (c.status != Certificate::Status::out_of_memory) return c;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

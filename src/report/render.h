@@ -11,21 +11,29 @@
 #include <string>
 #include <string_view>
 
+#include "lib/checked.h"
+
 namespace amberlode {
 
-// The report of the candidate text. Running out of memory in the analysis is the
-// library's to mark (`out_of_memory`, the verdict standing); nothing is returned when it
-// ran out before even that could be said.
-std::optional<Report> make_report(std::string_view text, const ReportOptions& options) noexcept;
+// The candidate text read and checked once, for the report and the certificate alike.
+// Running out of memory there is a verdict of kind `internal`; nothing is returned when
+// even that could not be said.
+std::optional<CheckedFamily> make_family(std::string_view text, const Limits& limits) noexcept;
 
-// The report of a file that is not UTF-8: the verdict alone, with the reason the loader
+// The family of a file that is not UTF-8: the verdict alone, with the reason the loader
 // gave (`reason`, "cannot read {path}: stream did not contain valid UTF-8").
-std::optional<Report> make_not_utf8_report(std::string_view reason,
-                                           const ReportOptions& options) noexcept;
+std::optional<CheckedFamily> make_not_utf8_family(std::string_view reason,
+                                                  const Limits& limits) noexcept;
 
-// The certificate of the candidate text; nothing when memory ran out, also when the
-// library says so (`Certificate::Status::out_of_memory`).
-std::optional<Certificate> make_certificate(std::string_view text,
+// The report of the family. Running out of memory in the analysis is the library's to
+// mark (Analysis::out_of_memory, the verdict standing); nothing is returned when it ran
+// out before even that could be said.
+std::optional<Report> make_report(const CheckedFamily& family,
+                                  const ReportOptions& options) noexcept;
+
+// The certificate of the family; nothing when memory ran out, also when the library says
+// so (`Certificate::Status::out_of_memory`).
+std::optional<Certificate> make_certificate(const CheckedFamily& family,
                                             const CertificateOptions& options) noexcept;
 
 // The report for standard output, as JSON (with the exit status `status` for its readers)

@@ -27,7 +27,7 @@ inline constexpr u128 PICTURE_PERIOD_LIMIT = SAFETY_LIMIT;
 // Whether the picture of `report` shows the family: false when its period is known (the
 // analysis reached it, or the check found the analysis too costly) and above the limit.
 inline bool picture_drawn(const Report& report) {
-  const u128 period = report.analysed ? report.period : report.verdict.period;
+  const u128 period = report.analysis == Analysis::analysed ? report.period : report.verdict.period;
   return period <= PICTURE_PERIOD_LIMIT;
 }
 

@@ -27,7 +27,7 @@ CertificateOptions leaf(uint64_t bound) {
 
 TEST(Certificate, ErdosCoverAtLeafBoundThreeIsTheWorkedExample) {
   const Certificate c = certificate_text("12 5  2 0  3 0  4 1  6 5  12 7", leaf(3));
-  ASSERT_TRUE(c.produced) << c.reason;
+  ASSERT_EQ(c.status, Certificate::Status::produced) << c.reason;
   EXPECT_EQ(c.status, Certificate::Status::produced);
   EXPECT_EQ(c.text,
             "covcert 1 5 12\n"
@@ -43,20 +43,20 @@ TEST(Certificate, ErdosCoverAtLeafBoundThreeIsTheWorkedExample) {
 TEST(Certificate, ErdosCoverIsOneDirectNodeFromLeafBoundTwelve) {
   for (const uint64_t bound : {12u, 13u, 65536u, 1u << 20}) {
     const Certificate c = certificate_classes(12, ERDOS, leaf(bound));
-    ASSERT_TRUE(c.produced) << c.reason;
+    ASSERT_EQ(c.status, Certificate::Status::produced) << c.reason;
     EXPECT_EQ(c.text, "covcert 1 5 12\nPASS\nW 2 3 1 11 7\nD 2 0 3 0 4 1 6 5 12 7\n") << bound;
   }
 }
 
 TEST(Certificate, HoleAndInessentialOfTheWorkedExample) {
   const Certificate hole = certificate_text("12 4 2 0 3 0 4 1 6 5");
-  ASSERT_TRUE(hole.produced) << hole.reason;
+  ASSERT_EQ(hole.status, Certificate::Status::produced) << hole.reason;
   EXPECT_EQ(hole.text, "covcert 1 4 12\nHOLE 7\n");
   EXPECT_EQ(hole.verdict.rule, Verdict::Rule::uncovered);
 
   // 1 (mod 8) comes before 7 (mod 12) in a candidate, so it is class 5 here.
   const Certificate extra = certificate_text("24 6 2 0 3 0 4 1 6 5 8 1 12 7");
-  ASSERT_TRUE(extra.produced) << extra.reason;
+  ASSERT_EQ(extra.status, Certificate::Status::produced) << extra.reason;
   EXPECT_EQ(extra.verdict.rule, Verdict::Rule::not_minimal);
   EXPECT_EQ(extra.text, "covcert 1 6 24\nINESSENTIAL 5\nW 2 3 13 11\nD 2 0 3 0 4 1 6 5 12 7\n");
 }
@@ -78,7 +78,7 @@ TEST(Certificate, OtherVerdictsHaveNone) {
     const Certificate got = certificate_text(c.text);
     EXPECT_EQ(got.verdict.rule, c.rule) << c.text;
     EXPECT_EQ(got.verdict.reason, check_text(c.text).reason);
-    EXPECT_FALSE(got.produced);
+    EXPECT_NE(got.status, Certificate::Status::produced);
     EXPECT_EQ(got.status, Certificate::Status::no_certificate);
     EXPECT_TRUE(got.text.empty());
     EXPECT_FALSE(got.reason.empty());
@@ -90,10 +90,10 @@ TEST(Certificate, LeafBoundMustBeFromOneToTwoToTheTwenty) {
     const Certificate c = certificate_classes(12, ERDOS, leaf(bound));
     EXPECT_EQ(c.verdict.kind, Verdict::Kind::pass);
     EXPECT_EQ(c.status, Certificate::Status::bad_leaf_bound) << bound;
-    EXPECT_FALSE(c.produced);
+    EXPECT_NE(c.status, Certificate::Status::produced);
   }
   const Certificate one = certificate_classes(12, ERDOS, leaf(1));
-  ASSERT_TRUE(one.produced);
+  ASSERT_EQ(one.status, Certificate::Status::produced);
   EXPECT_EQ(testing::plain_check_certificate(ERDOS, one.text), "");
 }
 
@@ -103,10 +103,10 @@ TEST(Certificate, AProducerPastItsBudgetSaysSo) {
   const Certificate c = certificate_classes(12, ERDOS, small);
   EXPECT_EQ(c.verdict.kind, Verdict::Kind::pass);
   EXPECT_EQ(c.status, Certificate::Status::too_costly);
-  EXPECT_FALSE(c.produced);
+  EXPECT_NE(c.status, Certificate::Status::produced);
   EXPECT_TRUE(c.text.empty());
   // A hole needs no work of the producer's own.
-  EXPECT_TRUE(certificate_text("12 4 2 0 3 0 4 1 6 5", small).produced);
+  EXPECT_EQ(certificate_text("12 4 2 0 3 0 4 1 6 5", small).status, Certificate::Status::produced);
 }
 
 std::string read(const std::string& path) {
@@ -125,7 +125,7 @@ TEST(Certificate, RootIsCanonicalAfterTheInessentialClass) {
        {std::pair<uint64_t, std::string>{65536, "D 2 0 3 0 4 1 6 5 12 7\n"},
         {3, "D 1 0\nD 3 0 3 1 3 2\nS 2 0 0 1 ; 2 0 3 0 4 1 6 5 12 7\n"}}) {
     const Certificate c = certificate_text(text, leaf(bound));
-    ASSERT_TRUE(c.produced) << c.reason;
+    ASSERT_EQ(c.status, Certificate::Status::produced) << c.reason;
     EXPECT_EQ(c.text, head + nodes) << bound;
   }
 }
@@ -170,7 +170,7 @@ TEST(Certificate, LeastWorkBudgetThatWritesIt) {
       EXPECT_EQ(short_of_proof.reason, proof) << name;
     }
     const Certificate written = at(row.least);
-    EXPECT_TRUE(written.produced) << name << ": " << written.reason;
+    EXPECT_EQ(written.status, Certificate::Status::produced) << name << ": " << written.reason;
     EXPECT_EQ(written.text, at(DEFAULT_WORK_BUDGET).text) << name;
   }
 }
@@ -195,7 +195,7 @@ void expect_valid(const std::string& text, const CertificateOptions& options,
   const Verdict v = check_text(text, {options.period_limit, options.work_budget});
   EXPECT_EQ(c.verdict.kind, v.kind) << name;
   EXPECT_EQ(c.verdict.reason, v.reason) << name;
-  ASSERT_TRUE(c.produced) << name << ": " << c.reason;
+  ASSERT_EQ(c.status, Certificate::Status::produced) << name << ": " << c.reason;
   EXPECT_EQ(testing::plain_check_certificate(classes_of(text), c.text), "") << name << "\n"
                                                                             << c.text;
   EXPECT_EQ(certificate_text(text, options).text, c.text) << name << ": not deterministic";
@@ -225,7 +225,7 @@ TEST(Certificate, TextReadAsTheCheckReadsIt) {
   const std::string text =
       read(std::string(AMBERLODE_SOURCE_DIR) + "/examples/verdicts/formatting.txt");
   const Certificate c = certificate_text(text, leaf(3));
-  ASSERT_TRUE(c.produced) << c.reason;
+  ASSERT_EQ(c.status, Certificate::Status::produced) << c.reason;
   EXPECT_EQ(c.text, certificate_classes(12, ERDOS, leaf(3)).text);
 }
 
@@ -265,10 +265,10 @@ TEST(Certificate, RandomFamiliesAreReadBackByAPlainChecker) {
     EXPECT_EQ(c.verdict.reason, v.reason);
     if (v.kind != Verdict::Kind::pass && v.rule != Verdict::Rule::uncovered &&
         v.rule != Verdict::Rule::not_minimal) {
-      EXPECT_FALSE(c.produced);
+      EXPECT_NE(c.status, Certificate::Status::produced);
       continue;
     }
-    ASSERT_TRUE(c.produced) << c.reason;
+    ASSERT_EQ(c.status, Certificate::Status::produced) << c.reason;
     ++seen[v.kind == Verdict::Kind::pass ? 0 : v.rule == Verdict::Rule::uncovered ? 1 : 2];
     EXPECT_EQ(testing::plain_check_certificate(family, c.text), "") << "round " << round << "\n"
                                                                     << c.text;
@@ -295,12 +295,12 @@ TEST(Certificate, TowersBeyondTheCommandsLimit) {
     }
     period *= 12;
     const Certificate c = certificate_classes(period, tower, wide);
-    ASSERT_TRUE(c.produced) << levels << ": " << c.reason;
+    ASSERT_EQ(c.status, Certificate::Status::produced) << levels << ": " << c.reason;
     EXPECT_EQ(c.verdict.kind, Verdict::Kind::pass);
     EXPECT_EQ(testing::plain_check_certificate(tower, c.text), "") << levels;
     std::vector<ResidueClass> holed(tower.begin(), tower.end() - 1);
     const Certificate h = certificate_classes(period, holed, wide);
-    ASSERT_TRUE(h.produced) << levels << ": " << h.reason;
+    ASSERT_EQ(h.status, Certificate::Status::produced) << levels << ": " << h.reason;
     EXPECT_EQ(h.text, "covcert 1 " + std::to_string(holed.size()) + " " + to_decimal(period) +
                           "\nHOLE " + to_decimal(tower.back().residue) + "\n");
   }
@@ -349,7 +349,7 @@ TEST_F(IndependentChecker, AcceptsTheExamplesCertificates) {
     const std::string text = read(std::string(AMBERLODE_SOURCE_DIR) + "/examples/" + name + ".txt");
     for (const uint64_t bound : {3u, 65536u}) {
       const Certificate c = certificate_text(text, leaf(bound));
-      ASSERT_TRUE(c.produced) << name;
+      ASSERT_EQ(c.status, Certificate::Status::produced) << name;
       EXPECT_EQ(verify(text, c.text), std::make_pair(std::string("OK\n"), 0))
           << name << " " << bound;
     }
@@ -368,7 +368,7 @@ TEST_F(IndependentChecker, AcceptsATowerBeyondTenToTheTwelve) {
     }
   }
   const Certificate c = certificate_classes(tower.back().modulus, tower, wide);
-  ASSERT_TRUE(c.produced) << c.reason;
+  ASSERT_EQ(c.status, Certificate::Status::produced) << c.reason;
   EXPECT_EQ(verify(family_text(tower.back().modulus, tower), c.text,
                    "--period-limit 18446744073709551615"),
             std::make_pair(std::string("OK\n"), 0));

@@ -129,17 +129,30 @@ std::string names(const std::vector<std::string>& keys) {
   return out;
 }
 
-// Every object in `value` has the members its schema requires, no other, in the order of
-// the schema's properties; arrays are checked item by item.
+// The names of `keys` that are among `among`, in the order of `keys`.
+std::vector<std::string> kept(const std::vector<std::string>& keys,
+                              const std::vector<std::string>& among) {
+  std::vector<std::string> out;
+  for (const std::string& k : keys) {
+    if (std::find(among.begin(), among.end(), k) != among.end()) out.push_back(k);
+  }
+  return out;
+}
+
+// Every object in `value` has the members its schema requires and others only of those
+// it lists, in the order of the schema's properties; arrays are checked item by item.
 void expect_follows(const Value& value, const Value& schema, const std::string& path) {
   const Value* properties = schema.find("properties");
   if (properties != nullptr) {
     ASSERT_EQ(value.type, Value::Type::object) << path;
     std::vector<std::string> required;
     for (const Value& r : schema.find("required")->items) required.push_back(r.text);
-    EXPECT_EQ(names(required), names(properties->keys))
-        << path << ": the schema requires what it lists";
-    EXPECT_EQ(names(value.keys), names(properties->keys)) << path << ": the writer's members";
+    EXPECT_EQ(names(kept(properties->keys, required)), names(required))
+        << path << ": the schema requires what it lists, in its order";
+    EXPECT_EQ(names(kept(properties->keys, value.keys)), names(value.keys))
+        << path << ": the writer's members, in the schema's order";
+    EXPECT_EQ(names(kept(value.keys, required)), names(required))
+        << path << ": the writer's members hold every one required";
     for (size_t i = 0; i < value.keys.size(); ++i) {
       const Value* sub = properties->find(value.keys[i]);
       std::string where = path;
@@ -170,11 +183,17 @@ TEST(ReportJson, MembersAreTheSchemasInItsOrder) {
   // a grid, and a refusal with the verdict alone.
   for (const char* family : {"4 2 2 1 4 0", "64 7 2 1 4 2 8 4 16 8 32 16 64 32 64 0",
                              "4096 2 3 0 4096 0", "12 1 2 0 x"}) {
-    SCOPED_TRACE(family);
-    const std::string json = report_json(report_text(family), 1);
-    const Value report = Reader(json).document();
-    expect_follows(report, schema, "report");
-    EXPECT_EQ(report.find("version")->text, version);
+    for (unsigned figures = 0; figures <= static_cast<unsigned>(Figures::all); ++figures) {
+      SCOPED_TRACE(std::string(family) + " figures " + std::to_string(figures));
+      ReportOptions options;
+      options.figures = static_cast<Figures>(figures);
+      const Report r = report_text(family, options);
+      for (const std::string& json : {report_json(r, 1), report_json(r)}) {
+        const Value report = Reader(json).document();
+        expect_follows(report, schema, "report");
+        EXPECT_EQ(report.find("version")->text, version);
+      }
+    }
   }
 }
 
@@ -182,7 +201,9 @@ TEST(ReportJson, MembersAreTheSchemasInItsOrder) {
 // line of its name, whether its items are numbers, objects or bins.
 TEST(ReportJson, GridRowsToALineAndEmptyListsAsBrackets) {
   // 3 x 4096 in 3 rows of 64 bins.
-  const std::string json = report_json(report_text("4096 2 3 0 4096 0"), 1);
+  ReportOptions all;
+  all.figures = Figures::all;
+  const std::string json = report_json(report_text("4096 2 3 0 4096 0", all), 1);
   const size_t open = json.find("\"bins\": [\n");
   ASSERT_NE(open, std::string::npos);
   const size_t close = json.find("\n    ]\n", open);
@@ -196,8 +217,11 @@ TEST(ReportJson, GridRowsToALineAndEmptyListsAsBrackets) {
     EXPECT_EQ(row.rfind("      [", 0), 0u) << row;
     EXPECT_EQ(std::count(row.begin(), row.end(), '['), 64) << row;
   }
-  // A report put together with nothing in it.
-  const std::string empty = report_json(Report{}, 101);
+  // A report put together with every group of figures held and nothing in them.
+  Report nothing;
+  nothing.analysis = Analysis::analysed;
+  nothing.figures = Figures::all;
+  const std::string empty = report_json(nothing, 1);
   for (const char* list :
        {"\"rule_breaks\": [],\n", "\"first_holes\": [],\n", "\"hole_classes\": [],\n",
         "\"multiplicity\": [],\n", "\"classes\": [],\n", "\"inessential\": [],\n",

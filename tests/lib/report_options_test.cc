@@ -14,7 +14,7 @@ TEST(ReportOptions, ComputesOnlyTheFiguresAskedFor) {
   ReportOptions coverage;
   coverage.figures = Figures::coverage;
   const Report c = report_classes(12, ERDOS, coverage);
-  ASSERT_TRUE(c.analysed);
+  ASSERT_EQ(c.analysis, Analysis::analysed);
   EXPECT_EQ(c.multiplicity, (std::vector<uint64_t>{0, 8, 4}));
   EXPECT_TRUE(c.classes.empty());
   EXPECT_TRUE(c.irredundant.empty());
@@ -22,7 +22,7 @@ TEST(ReportOptions, ComputesOnlyTheFiguresAskedFor) {
   ReportOptions classes;
   classes.figures = Figures::classes;
   const Report k = report_classes(12, ERDOS, classes);
-  ASSERT_TRUE(k.analysed);
+  ASSERT_EQ(k.analysis, Analysis::analysed);
   EXPECT_TRUE(k.multiplicity.empty());
   ASSERT_EQ(k.classes.size(), 5u);
   EXPECT_EQ(k.classes[4].witness, 7u);
@@ -39,13 +39,13 @@ TEST(ReportOptions, FollowsThePeriodLimit) {
   const std::vector<ResidueClass> classes = {{2, 0}, {1000000007, 1}};
   const Report refused = report_classes(1000000007, classes);
   EXPECT_EQ(refused.verdict.rule, Verdict::Rule::period_too_large);
-  EXPECT_FALSE(refused.analysed);
+  EXPECT_NE(refused.analysis, Analysis::analysed);
   ReportOptions wide;
   wide.period_limit = UINT64_MAX;
   const Report r = report_classes(1000000007, classes, wide);
   EXPECT_EQ(r.verdict.rule, Verdict::Rule::uncovered);
   EXPECT_EQ(r.verdict.residue, 3u);
-  ASSERT_TRUE(r.analysed);
+  ASSERT_EQ(r.analysis, Analysis::analysed);
   EXPECT_EQ(r.period, u128{2000000014});
   EXPECT_EQ(r.uncovered_count, 1000000006u);
   EXPECT_EQ(r.first_holes.front(), 3u);
@@ -66,7 +66,7 @@ TEST(ReportOptions, RepeatedModuliStayWithinTheBound) {
   }
   const Report r = report_classes(PERIOD, classes);
   EXPECT_EQ(r.verdict.rule, Verdict::Rule::not_increasing);
-  ASSERT_TRUE(r.analysed);
+  ASSERT_EQ(r.analysis, Analysis::analysed);
   EXPECT_EQ(r.uncovered_count, 18247680u);
   ASSERT_EQ(r.rule_breaks.size(), 1u);
   EXPECT_EQ(r.rule_breaks[0].rule, Verdict::Rule::not_increasing);

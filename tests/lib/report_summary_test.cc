@@ -92,13 +92,13 @@ TEST(ReportSummary, LinesSayNoMoreThanTheFigures) {
 // A report that was not analysed is its verdict line, with the reason when there is one.
 TEST(ReportSummary, NotAnalysedSaysWhy) {
   Report r = report_text("12 1 2 0 x");
-  EXPECT_EQ(report_summary(r), r.line);
-  r.too_costly = true;
+  EXPECT_EQ(report_summary(r), verdict_line(r.verdict));
+  r.analysis = Analysis::too_costly;
   EXPECT_EQ(report_summary(r),
-            r.line + "not analysed: the analysis would cost more than the work budget\n");
-  r.too_costly = false;
-  r.out_of_memory = true;
-  EXPECT_EQ(report_summary(r), r.line + "not analysed: out of memory\n");
+            verdict_line(r.verdict) +
+                "not analysed: the analysis would cost more than the work budget\n");
+  r.analysis = Analysis::out_of_memory;
+  EXPECT_EQ(report_summary(r), verdict_line(r.verdict) + "not analysed: out of memory\n");
 }
 
 // Lines end by 80 columns, broken between items and continued under the first; lists the

@@ -15,6 +15,13 @@ namespace {
 
 constexpr const char* HOLE = "#d62728";
 
+// The report with the picture's figures, which a report computes only when asked.
+Report pictured(std::string_view text) {
+  ReportOptions options;
+  options.figures = Figures::all;
+  return report_text(text, options);
+}
+
 struct Box {
   double x, y, w, h;
   std::string fill, title;
@@ -67,7 +74,7 @@ std::string powers_of_two(int top) {
 // 0 (mod p) for the primes up to 13: the red of the grid covers the uncovered share of
 // its area, not every cell that holds a hole.
 TEST(ReportSvg, RedAreaIsTheUncoveredShare) {
-  const Report r = report_text("13 6 2 0 3 0 5 0 7 0 11 0 13 0");
+  const Report r = pictured("13 6 2 0 3 0 5 0 7 0 11 0 13 0");
   ASSERT_EQ(r.picture.layout, Picture::Layout::grid);
   double red = 0;
   for (const Box& b : rects(report_svg(r))) {
@@ -82,7 +89,7 @@ TEST(ReportSvg, RedAreaIsTheUncoveredShare) {
 // Cells of one residue each, covered once, twice and 3 times: the scale runs from the
 // palest at the family's least to the darkest at its most, each channel rounded.
 TEST(ReportSvg, HeavierIsDarkerOnTheFamilysRange) {
-  const std::string svg = report_svg(report_text("4096 5 2 0 2 1 4 0 8 0 4096 1"));
+  const std::string svg = report_svg(pictured("4096 5 2 0 2 1 4 0 8 0 4096 1"));
   const std::string row = "r div 64 = 0, r mod 64 = ";
   EXPECT_EQ(cell(svg, row + "2: 1 residue, covered once").fill, "#e3ebf7");
   EXPECT_EQ(cell(svg, row + "4: 1 residue, covered twice").fill, "#7a8baa");
@@ -93,7 +100,7 @@ TEST(ReportSvg, HeavierIsDarkerOnTheFamilysRange) {
 // Bins of 16 x 16 residues on both axes; a single hole is too small to see in red and gets
 // a ring, which stays in the margin around the grid, clear of every label.
 TEST(ReportSvg, OneSmallHoleIsRingedClearOfTheLabels) {
-  const std::string svg = report_svg(report_text(powers_of_two(20)));
+  const std::string svg = report_svg(pictured(powers_of_two(20)));
   const Box hole = cell(svg,
                         "r div 1024 = 0 to 15, r mod 1024 = 0 to 15: 256 residues, "
                         "1 uncovered, the others covered once");
@@ -131,7 +138,7 @@ TEST(ReportSvg, AsManyHolesAsGetARingAreRinged) {
   classes.reserve(18);
   for (int j = 0; j < 17; ++j) classes.push_back({uint64_t{2} << j, (uint64_t{1} << j) - 1});
   classes.push_back({uint64_t{1} << 20, 0});
-  const Report r = report_text(family(uint64_t{1} << 20, classes));
+  const Report r = pictured(family(uint64_t{1} << 20, classes));
   ASSERT_EQ(r.uncovered_count, 8u);
   const std::string svg = report_svg(r);
   size_t rings = 0;
@@ -145,7 +152,7 @@ TEST(ReportSvg, AsManyHolesAsGetARingAreRinged) {
 
 // 64 holes, each alone in a bin: no chain of rings, a note says so.
 TEST(ReportSvg, ManySmallHolesAreNotRinged) {
-  const std::string svg = report_svg(report_text(powers_of_two(14)));
+  const std::string svg = report_svg(pictured(powers_of_two(14)));
   EXPECT_EQ(svg.find("<circle"), std::string::npos);
   EXPECT_NE(svg.find("64 cells hold holes too few to show in red"), std::string::npos);
 }
@@ -153,7 +160,7 @@ TEST(ReportSvg, ManySmallHolesAreNotRinged) {
 // On the line each residue's tooltip names the classes holding it, and a class row its
 // class; a grid cell names the values of both axes that its bin holds.
 TEST(ReportSvg, TooltipsNameResiduesAndClasses) {
-  const std::string line = report_svg(report_text("12 4 2 0 3 0 4 1 6 5"));
+  const std::string line = report_svg(pictured("12 4 2 0 3 0 4 1 6 5"));
   EXPECT_EQ(cell(line, "residue 0: in 2 classes: 0 (mod 2), 0 (mod 3)").fill, "#9dabc3");
   EXPECT_EQ(cell(line, "residue 7: uncovered").fill, HOLE);
   EXPECT_NE(line.find("<g><title>class 3: 1 (mod 4), 1 residue of its own</title>"),
@@ -163,12 +170,12 @@ TEST(ReportSvg, TooltipsNameResiduesAndClasses) {
   std::string copies = "2 70001";
   for (int i = 0; i < 70000; ++i) copies += " 2 0";
   copies += " 2 1";
-  const std::string many = report_svg(report_text(copies));
+  const std::string many = report_svg(pictured(copies));
   EXPECT_NE(many.find("residue 0: in at least 65535 classes: 0 (mod 2), 0 (mod 2), 0 (mod 2), ..."),
             std::string::npos);
   EXPECT_NE(many.find("and 69801 more classes, not drawn here"), std::string::npos);
   // 3 x 4096: rows one value each, columns bins of 64.
-  const std::string grid = report_svg(report_text("4096 2 3 0 4096 0"));
+  const std::string grid = report_svg(pictured("4096 2 3 0 4096 0"));
   EXPECT_EQ(cell(grid, "r mod 3 = 1, r mod 4096 = 128 to 191: 64 residues, all uncovered").fill,
             HOLE);
 }
@@ -178,7 +185,7 @@ TEST(ReportSvg, TooltipsNameResiduesAndClasses) {
 // one multiplicity wide, not from palest to darkest; the caption says the scale is wider
 // than the family's range. A range of a whole multiplicity or more is not widened.
 TEST(ReportSvg, ANarrowRangeIsShadedOnAScaleOneWide) {
-  const std::string svg = report_svg(report_text("16384 3 2 0 2 1 16384 0"));
+  const std::string svg = report_svg(pictured("16384 3 2 0 2 1 16384 0"));
   const std::string row = "r div 128 = 0 to 1, r mod 128 = ";
   EXPECT_EQ(cell(svg, row + "0 to 1: 4 residues, each covered 1 to 2 times, 1.25 on average").fill,
             "#aebbd0");
@@ -186,7 +193,7 @@ TEST(ReportSvg, ANarrowRangeIsShadedOnAScaleOneWide) {
   EXPECT_NE(svg.find("on a scale 1 wide: 1 palest to 2 darkest</text>"), std::string::npos);
   EXPECT_NE(svg.find("(the family's range, 1 to 1.25, is narrower than 1)"), std::string::npos);
   EXPECT_EQ(svg.find("on the family's range"), std::string::npos);
-  const std::string wide = report_svg(report_text("16384 5 2 0 2 1 4 0 4 1 16384 0"));
+  const std::string wide = report_svg(pictured("16384 5 2 0 2 1 4 0 4 1 16384 0"));
   EXPECT_NE(wide.find("on the family's range: 1 palest to 2.25 darkest"), std::string::npos);
   EXPECT_EQ(wide.find("narrower"), std::string::npos);
 }
@@ -217,14 +224,14 @@ TEST(ReportSvg, CaptionsSayWhatACellHoldsAndWhatTheFamilyIs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_NE(report_svg(report_text(c.text)).find(c.says), std::string::npos);
+    EXPECT_NE(report_svg(pictured(c.text)).find(c.says), std::string::npos);
   }
 }
 
 // A row's label stands in the middle of its row, so that a hole's row reads as its own and
 // not the next; rows are labelled every other one here.
 TEST(ReportSvg, RowLabelsAreCentredOnTheirRows) {
-  const std::string svg = report_svg(report_text(powers_of_two(20)));
+  const std::string svg = report_svg(pictured(powers_of_two(20)));
   static const std::regex LABEL(
       R"re(<text x="[0-9.]+" y="([0-9.]+)" font-size="11" text-anchor="end" fill="#000000">([0-9]+)</text>)re");
   const std::vector<Box> cells = rects(svg);
@@ -249,7 +256,7 @@ TEST(ReportSvg, RowLabelsAreCentredOnTheirRows) {
 
 // Ticks sit on bin edges, labelled with the first value of the bin.
 TEST(ReportSvg, TicksOnBinEdges) {
-  const std::string svg = report_svg(report_text(powers_of_two(20)));
+  const std::string svg = report_svg(pictured(powers_of_two(20)));
   // Cells of 11.25 pixels from x = 150; columns every 4 bins (64 values), rows every 2.
   EXPECT_NE(svg.find("<text x=\"195\" y=\"94\" font-size=\"11\" text-anchor=\"middle\" "
                      "fill=\"#000000\">64</text>"),
@@ -268,19 +275,18 @@ TEST(ReportSvg, SaysWhyThereIsNoPicture) {
             std::string::npos);
   // Picture data that does not fit the report (a Report put together by hand) is not
   // drawn, and a class that the line cannot walk is left out of it.
-  Report bad = report_text("12 5 2 0 3 0 4 1 6 5 12 7");
+  Report bad = pictured("12 5 2 0 3 0 4 1 6 5 12 7");
   bad.picture.bins.pop_back();
   EXPECT_NE(report_svg(bad).find("no picture: the picture's data does not fit this report"),
             std::string::npos);
-  bad = report_text("12 5 2 0 3 0 4 1 6 5 12 7");
+  bad = pictured("12 5 2 0 3 0 4 1 6 5 12 7");
   bad.classes[0].modulus = 0;
   bad.classes[1].modulus = 5;
   EXPECT_NE(report_svg(bad).find("</svg>"), std::string::npos);
   r.period = 200000000;
   EXPECT_NE(report_svg(r).find("no picture: none is drawn above the period 100000000"),
             std::string::npos);
-  r.analysed = false;
-  r.too_costly = true;
+  r.analysis = Analysis::too_costly;
   EXPECT_NE(report_svg(r).find("not analysed: the analysis would cost more than the work budget"),
             std::string::npos);
 }

@@ -17,8 +17,8 @@ const std::string ERDOS = "12 5 2 0 3 0 4 1 6 5 12 7";
 TEST(Report, ErdosFigures) {
   const Report r = report_text(ERDOS);
   EXPECT_EQ(r.verdict.kind, Verdict::Kind::pass);
-  EXPECT_EQ(r.line, verdict_line(check_text(ERDOS)));
-  ASSERT_TRUE(r.analysed);
+  EXPECT_EQ(verdict_line(r.verdict), verdict_line(check_text(ERDOS)));
+  ASSERT_EQ(r.analysis, Analysis::analysed);
   EXPECT_TRUE(r.rule_breaks.empty());
   EXPECT_EQ(r.count, 5u);
   EXPECT_EQ(r.period, 12u);
@@ -57,7 +57,7 @@ TEST(Report, InessentialClassesAndSubfamily) {
   const Report r = report_text(text);
   EXPECT_EQ(r.verdict.rule, Rule::not_minimal);
   EXPECT_EQ(r.verdict.kind, Verdict::Kind::fail);
-  ASSERT_TRUE(r.analysed);
+  ASSERT_EQ(r.analysis, Analysis::analysed);
   EXPECT_EQ(r.inessential, (std::vector<uint64_t>{4, 6}));
   EXPECT_EQ(r.classes[5].contained_in, 3u);  // 1 (mod 8) lies in 1 (mod 4)
   EXPECT_EQ(r.irredundant, (std::vector<uint64_t>{1, 2, 3, 5, 7}));
@@ -98,7 +98,7 @@ TEST(Report, CoveredShareIsRoundedOnce) {
   ReportOptions wide;
   wide.period_limit = UINT64_MAX;
   const Report r = report_text("2147483647 2 536870929 0 2147483647 0", wide);
-  ASSERT_TRUE(r.analysed);
+  ASSERT_EQ(r.analysis, Analysis::analysed);
   EXPECT_EQ(r.uncovered_count, 1152921540577198063u - 2684354575u);
   EXPECT_EQ(r.covered_share, 0x1.3fffff7680005p-29);
   EXPECT_NE(report_json(r, 1).find("\"covered_share\": 2.328306376907579e-09,"), std::string::npos);
@@ -117,7 +117,7 @@ TEST(Report, CopiesCountedAtSixteenBitsAndBeyond) {
     for (uint64_t i = 0; i < copies; ++i) text += " 3 0";
     text += " 67108864 1";
     const Report r = report_text(text, options);
-    ASSERT_TRUE(r.analysed);
+    ASSERT_EQ(r.analysis, Analysis::analysed);
     EXPECT_EQ(r.period, 201326592u);
     EXPECT_EQ(r.uncovered_count, 134217726u);
     ASSERT_EQ(r.multiplicity.size(), copies + 2);
@@ -158,8 +158,9 @@ TEST(Report, BeyondTheMarkingBoundIsNotAnalysed) {
 // The Sierpinski covering repeats the modulus 64: refused, and analysed all the same.
 TEST(Report, RepeatedModulusIsAnalysed) {
   const Report r = report_text("64 7 2 1 4 2 8 4 16 8 32 16 64 32 64 0");
-  EXPECT_EQ(r.line, "FAIL: moduli are not strictly increasing at class 7: 64 <= 64\n");
-  ASSERT_TRUE(r.analysed);
+  EXPECT_EQ(verdict_line(r.verdict),
+            "FAIL: moduli are not strictly increasing at class 7: 64 <= 64\n");
+  ASSERT_EQ(r.analysis, Analysis::analysed);
   ASSERT_EQ(r.rule_breaks.size(), 1u);
   EXPECT_EQ(r.rule_breaks[0].rule, Rule::not_increasing);
   EXPECT_EQ(r.rule_breaks[0].classes, (std::vector<uint64_t>{7}));
@@ -184,7 +185,7 @@ TEST(Report, EachRuleSeenThroughAsTheVerdictsOwn) {
   for (const auto& c : cases) {
     const Report r = report_text(c.text);
     EXPECT_EQ(r.verdict.rule, c.rule) << c.text;
-    EXPECT_TRUE(r.analysed) << c.text;
+    EXPECT_EQ(r.analysis, Analysis::analysed) << c.text;
     ASSERT_FALSE(r.rule_breaks.empty()) << c.text;
     EXPECT_EQ(r.rule_breaks.back().rule, c.rule) << c.text;
   }
@@ -196,7 +197,7 @@ TEST(Report, EveryRuleBreakWithItsClasses) {
   const Report r = report_text("12 5 3 0 2 3 1 0 24 1 2 7");
   EXPECT_EQ(r.verdict.rule, Rule::not_increasing);
   EXPECT_EQ(r.verdict.class_number, 2u);
-  ASSERT_TRUE(r.analysed);
+  ASSERT_EQ(r.analysis, Analysis::analysed);
   ASSERT_EQ(r.rule_breaks.size(), 4u);
   EXPECT_EQ(r.rule_breaks[0].rule, Rule::modulus_too_small);
   EXPECT_EQ(r.rule_breaks[0].classes, (std::vector<uint64_t>{3}));
@@ -240,11 +241,11 @@ TEST(Report, OtherRefusalsLeaveTheVerdictAlone) {
   };
   for (const char* text : texts) {
     const Report r = report_text(text);
-    EXPECT_FALSE(r.analysed) << text;
-    EXPECT_EQ(r.line, verdict_line(check_text(text))) << text;
+    EXPECT_NE(r.analysis, Analysis::analysed) << text;
+    EXPECT_EQ(verdict_line(r.verdict), verdict_line(check_text(text))) << text;
     EXPECT_EQ(r.verdict.kind, Verdict::Kind::fail) << text;
     EXPECT_TRUE(r.classes.empty()) << text;
-    EXPECT_EQ(report_summary(r), r.line) << text;
+    EXPECT_EQ(report_summary(r), verdict_line(r.verdict)) << text;
   }
 }
 
@@ -280,8 +281,8 @@ TEST(Report, BeyondThePeriodLimitTheFamilysPeriodIsGiven) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
     const Report r = report_text(c.text);
-    EXPECT_FALSE(r.analysed);
-    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.analysis, Analysis::period_too_large);
+    EXPECT_EQ(verdict_line(r.verdict), c.line);
     EXPECT_EQ(to_decimal(r.period), c.period);
     EXPECT_EQ(report_summary(r), c.line + "not analysed: the family's period " + c.period +
                                      " is above the period limit\n");
@@ -312,7 +313,7 @@ TEST(Report, ClassesGiveTheSameReportAsText) {
 
 TEST(Report, JsonOfAnUncoveredFamily) {
   const std::string want = R"({
-  "version": 2,
+  "version": 3,
   "line": "FAIL: not a covering system: residue 2 modulo the common period 4 is uncovered\n",
   "status": 1,
   "verdict": { "kind": "fail", "rule": "uncovered", "reason": "not a covering system: residue 2 modulo the common period 4 is uncovered", "count": 0, "cutoff": "0", "period": "4", "class_number": 0, "residue": "2" },
@@ -357,7 +358,14 @@ TEST(Report, JsonOfAnUncoveredFamily) {
   }
 }
 )";
-  EXPECT_EQ(report_json(report_text("340282366920938463463374607431768211455 2 2 1 4 0"), 1), want);
+  ReportOptions all;
+  all.figures = Figures::all;
+  const Report r = report_text("340282366920938463463374607431768211455 2 2 1 4 0", all);
+  EXPECT_EQ(report_json(r, 1), want);
+  // Without a status the member is left out, and nothing else changes.
+  std::string unstated = want;
+  unstated.erase(unstated.find("  \"status\": 1,\n"), std::string("  \"status\": 1,\n").size());
+  EXPECT_EQ(report_json(r), unstated);
 }
 
 TEST(Report, JsonEscapesTheReason) {
@@ -395,23 +403,30 @@ TEST(Report, SummaryShrinksToACanonicalClass) {
       << text;
 }
 
+// The report with the picture's figures, which a report computes only when asked.
+Report pictured(std::string_view text) {
+  ReportOptions options;
+  options.figures = Figures::all;
+  return report_text(text, options);
+}
+
 // The picture is one SVG document in either layout, with the verdict as its title.
 TEST(Report, SvgInBothLayouts) {
-  const std::string linear = report_svg(report_text(ERDOS));
+  const std::string linear = report_svg(pictured(ERDOS));
   EXPECT_EQ(linear.rfind("<?xml", 0), 0u);
   EXPECT_NE(linear.find("PASS: 5 canonical classes"), std::string::npos);
   EXPECT_NE(linear.find("multiplicity"), std::string::npos);
   EXPECT_EQ(linear.substr(linear.size() - 7), "</svg>\n");
   // 0 (mod 3) and 0 (mod 4096) over 12288 = 3 * 4096: a grid of r mod 3 against r mod 4096.
-  const std::string grid = report_svg(report_text("4096 2 3 0 4096 0"));
+  const std::string grid = report_svg(pictured("4096 2 3 0 4096 0"));
   EXPECT_NE(grid.find("rows: r mod 3"), std::string::npos);
   EXPECT_NE(grid.find("columns: r mod 4096"), std::string::npos);
   EXPECT_NE(grid.find("#d62728"), std::string::npos);  // holes
   // A prime power has no coprime split: rows r div 64, columns r mod 64.
-  const std::string power = report_svg(report_text("4096 2 2 0 4096 1"));
+  const std::string power = report_svg(pictured("4096 2 2 0 4096 1"));
   EXPECT_NE(power.find("rows: r div 64"), std::string::npos);
   // Text from the candidate is escaped.
-  const std::string refused = report_svg(report_text("12 1 2 0 <&>"));
+  const std::string refused = report_svg(pictured("12 1 2 0 <&>"));
   EXPECT_NE(refused.find("&quot;&lt;&amp;&gt;&quot;"), std::string::npos);
   EXPECT_NE(refused.find("not analysed"), std::string::npos);
 }

@@ -121,5 +121,13 @@ TEST(VerdictRules, ClassesAgreeWithText) {
   }
 }
 
+// A verdict nobody reached is no FAIL: it has no line, and reads as no verdict.
+TEST(VerdictRules, DefaultIsNoVerdict) {
+  const Verdict v;
+  EXPECT_EQ(v.kind, Verdict::Kind::internal);
+  EXPECT_EQ(v.rule, Rule::none);
+  EXPECT_EQ(verdict_line(v), "");
+}
+
 }  // namespace
 }  // namespace amberlode

@@ -80,7 +80,7 @@ TEST(CertificateOption, WritesTheCertificateBesideTheReport) {
     const bool json = c.args.front() == "--json";
     const Report report = report_text(c.text);
     const Certificate want = certificate_text(c.text, c.options);
-    ASSERT_TRUE(want.produced) << want.reason;
+    ASSERT_EQ(want.status, Certificate::Status::produced) << want.reason;
     const Outcome got = run_report(dir, c.args);
     EXPECT_EQ(got.out, json ? report_json(report, c.status) : report_summary(report));
     EXPECT_EQ(got.err, "");
@@ -108,7 +108,7 @@ TEST(CertificateOption, UsesTheReportsLimits) {
   CertificateOptions raised;
   raised.period_limit = 2000000000;
   const Certificate want = certificate_text(BEYOND, raised);
-  ASSERT_TRUE(want.produced) << want.reason;
+  ASSERT_EQ(want.status, Certificate::Status::produced) << want.reason;
   ReportOptions report_raised;
   report_raised.period_limit = raised.period_limit;
   Outcome got =

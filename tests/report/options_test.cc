@@ -22,7 +22,7 @@ struct Case {
   const char* svg = nullptr;
   u128 period_limit = ReportOptions().period_limit;
   uint64_t work_budget = ReportOptions().work_budget;
-  Figures figures = Figures::all;
+  Figures figures = DEFAULT_FIGURES;
   const char* certificate = nullptr;
   uint64_t leaf_bound = CertificateOptions().leaf_bound;
 };

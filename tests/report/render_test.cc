@@ -2,6 +2,7 @@
 // exception; and when a picture shows nothing of the family.
 #include "report/render.h"
 
+#include <amberlode/check.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -55,8 +56,9 @@ void analyse_with_little_room() {
   std::string text = "2 1000000\n";
   for (int i = 0; i < 1000000; ++i) text += i % 2 == 0 ? "2 0\n" : "2 1\n";
   leave_room(size_t{32} << 20);
-  const std::optional<Report> r = make_report(text, ReportOptions());
-  _exit(r && !r->analysed && (r->out_of_memory || r->too_costly) &&
+  const std::optional<CheckedFamily> family = make_family(text, Limits{});
+  const std::optional<Report> r = family ? make_report(*family, ReportOptions()) : std::nullopt;
+  _exit(r && (r->analysis == Analysis::out_of_memory || r->analysis == Analysis::too_costly) &&
                 r->verdict.rule == Verdict::Rule::not_increasing
             ? 0
             : 1);
@@ -69,7 +71,9 @@ TEST(RenderDeathTest, AnalysisMarksRunningOutOfMemory) {
 
 TEST(Render, WithRoomEachStepGivesTheLibrarysText) {
   const Report want = report_text("12 5 2 0 3 0 4 1 6 5 12 7");
-  const std::optional<Report> got = make_report("12 5 2 0 3 0 4 1 6 5 12 7", ReportOptions());
+  const std::optional<CheckedFamily> family = make_family("12 5 2 0 3 0 4 1 6 5 12 7", Limits{});
+  ASSERT_TRUE(family);
+  const std::optional<Report> got = make_report(*family, ReportOptions());
   ASSERT_TRUE(got);
   EXPECT_EQ(render_document(*got, false, 0), report_summary(want));
   EXPECT_EQ(render_document(*got, true, 0), report_json(want, 0));
@@ -77,12 +81,15 @@ TEST(Render, WithRoomEachStepGivesTheLibrarysText) {
 }
 
 TEST(Render, NotUtf8ReportCarriesTheLoadersReason) {
-  const std::optional<Report> r =
-      make_not_utf8_report("cannot read x.txt: stream did not contain valid UTF-8", {});
+  const std::optional<CheckedFamily> family =
+      make_not_utf8_family("cannot read x.txt: stream did not contain valid UTF-8", {});
+  ASSERT_TRUE(family);
+  const std::optional<Report> r = make_report(*family, {});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->verdict.rule, Verdict::Rule::not_utf8);
-  EXPECT_EQ(r->line, "FAIL: cannot read x.txt: stream did not contain valid UTF-8\n");
-  EXPECT_FALSE(r->analysed);
+  EXPECT_EQ(verdict_line(r->verdict),
+            "FAIL: cannot read x.txt: stream did not contain valid UTF-8\n");
+  EXPECT_EQ(r->analysis, Analysis::verdict_only);
 }
 
 // The picture shows the family up to the limit: by the analysed period, or by the period
@@ -104,7 +111,7 @@ TEST(PictureDrawn, UpToThePeriodLimit) {
   };
   for (const Case& c : cases) {
     Report r;
-    r.analysed = c.analysed;
+    r.analysis = c.analysed ? Analysis::analysed : Analysis::verdict_only;
     r.period = c.period;
     r.verdict.period = c.verdict_period;
     EXPECT_EQ(picture_drawn(r), c.drawn)

@@ -58,11 +58,17 @@ TEST(ReportCommand, TextJsonAndPictureAreTheLibrarys) {
     EXPECT_EQ(got.out, report_summary(want));
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, c.status);
-    got = run_report(dir, {"--json", c.file, "--svg", "picture.svg"});
+    got = run_report(dir, {"--json", c.file});
     EXPECT_EQ(got.out, json_of(want, c.status));
+    // A picture asks for the picture's figures too, and the JSON holds them.
+    ReportOptions all;
+    all.figures = Figures::all;
+    const Report pictured = report_text(c.text, all);
+    got = run_report(dir, {"--json", c.file, "--svg", "picture.svg"});
+    EXPECT_EQ(got.out, json_of(pictured, c.status));
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, c.status);
-    EXPECT_EQ(read(dir.path() + "/picture.svg"), report_svg(want));
+    EXPECT_EQ(read(dir.path() + "/picture.svg"), report_svg(pictured));
   }
 }
 
@@ -94,6 +100,9 @@ TEST(ReportCommand, OptionsReachTheLibrary) {
   const std::string BEYOND = "100000007 6\n2 0\n3 0\n4 1\n6 5\n12 7\n100000007 0\n";
   dir.write("beyond.txt", BEYOND);
   dir.write("erdos.txt", ERDOS);
+  // One class of a prime modulus above 2^20: every residue but one uncovered.
+  const std::string ONE = "1048583 1\n1048583 0\n";
+  dir.write("one.txt", ONE);
   struct Case {
     std::vector<std::string> args;
     const std::string& text;
@@ -107,10 +116,14 @@ TEST(ReportCommand, OptionsReachTheLibrary) {
   coverage.holes = 2;
   ReportOptions pictured = coverage;
   pictured.figures = Figures::coverage | Figures::picture;
+  ReportOptions classes;
+  classes.figures = Figures::classes;
   const Case cases[] = {
       {{"--period-limit=2000000000", "--work-budget", "5", "beyond.txt"}, BEYOND, raised},
       {{"--json", "--period-limit=2000000000", "--work-budget", "5", "beyond.txt"}, BEYOND, raised},
       {{"--figures=coverage", "--holes=2", "erdos.txt"}, ERDOS, coverage},
+      {{"--json", "--figures", "classes", "one.txt"}, ONE, classes},
+      {{"--figures", "classes", "one.txt"}, ONE, classes},
       {{"--figures=coverage", "--holes=2", "--svg", "p.svg", "erdos.txt"}, ERDOS, pictured},
       {{"--period-limit=2000000000", "--work-budget", "5", "--svg", "p.svg", "beyond.txt"},
        BEYOND,
@@ -135,6 +148,10 @@ TEST(ReportCommand, OptionsReachTheLibrary) {
       EXPECT_EQ(read(dir.path() + "/p.svg"), report_svg(want));
     }
   }
+  // Without the coverage figures nothing is said of coverage: no count that was not made.
+  const Outcome one = run_report(dir, {"--json", "--figures=classes", "one.txt"});
+  EXPECT_EQ(one.out.find("\"covers\""), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("\"uncovered_count\""), std::string::npos) << one.out;
 }
 
 TEST(ReportCommand, VerdictAloneForOtherRefusals) {
@@ -167,7 +184,6 @@ TEST(ReportCommand, UnreadableFilesFailAsTheCommandDoes) {
   got = run_report(dir, {"--json", "bad.txt"});
   Report want = report_text("\xFF");
   want.verdict.reason = "cannot read bad.txt: stream did not contain valid UTF-8";
-  want.line = "FAIL: " + want.verdict.reason + "\n";
   EXPECT_EQ(got.out, json_of(want, 1));
   EXPECT_NE(got.out.find("\"rule\": \"not_utf8\""), std::string::npos) << got.out;
   EXPECT_EQ(got.err, "");
@@ -263,7 +279,9 @@ TEST(ReportCommand, PictureThatCannotBeWritten) {
   dir.write("uncovered.txt", UNCOVERED);
   for (const char* file : {"erdos.txt", "uncovered.txt"}) {
     SCOPED_TRACE(file);
-    const Report want = report_text(file == std::string("erdos.txt") ? ERDOS : UNCOVERED);
+    ReportOptions all;
+    all.figures = Figures::all;
+    const Report want = report_text(file == std::string("erdos.txt") ? ERDOS : UNCOVERED, all);
     Outcome got = run_report(dir, {"--svg", "no/such/dir/p.svg", file});
     EXPECT_EQ(got.out, report_summary(want));
     EXPECT_EQ(got.err,

@@ -121,8 +121,8 @@ TEST(CountBeyondLimit, ReportsATowerOfErdosCover) {
   options.period_limit = UINT64_MAX;
   const Report r = report_classes(tower.back().modulus, tower, options);
   EXPECT_EQ(r.verdict.kind, Verdict::Kind::pass);
-  ASSERT_TRUE(r.analysed);
-  EXPECT_FALSE(r.too_costly);
+  ASSERT_EQ(r.analysis, Analysis::analysed);
+  EXPECT_NE(r.analysis, Analysis::too_costly);
   EXPECT_TRUE(r.covers);
   EXPECT_EQ(r.uncovered_count, 0u);
   EXPECT_EQ(r.irredundant.size(), tower.size());
@@ -131,15 +131,15 @@ TEST(CountBeyondLimit, ReportsATowerOfErdosCover) {
   std::vector<ResidueClass> holed = tower;
   holed.pop_back();
   const Report h = report_classes(tower.back().modulus, holed, options);
-  ASSERT_TRUE(h.analysed);
+  ASSERT_EQ(h.analysis, Analysis::analysed);
   EXPECT_EQ(h.uncovered_count, 1u);
   EXPECT_EQ(h.hole_period, tower.back().modulus);
   EXPECT_EQ(h.first_holes, (std::vector<u128>{tower.back().residue}));
   // With no budget left for the split, the report is too costly and the verdict stands.
   options.work_budget = 1;
   const Report c = report_classes(tower.back().modulus, holed, options);
-  EXPECT_FALSE(c.analysed);
-  EXPECT_TRUE(c.too_costly);
+  EXPECT_NE(c.analysis, Analysis::analysed);
+  EXPECT_EQ(c.analysis, Analysis::too_costly);
 }
 
 }  // namespace
