@@ -159,11 +159,12 @@ bool take_value(int value, std::string_view text, ReportArguments* a, std::strin
       *why = not_a_number(value, text, "a nonnegative integer");
       return false;
     case PERIOD_LIMIT:
-      if (const auto n = number_at_most(text, UINT64_MAX)) {
+      // A limit of 0 would refuse every family: the least period is 2.
+      if (const auto n = number_at_most(text, UINT64_MAX); n && *n >= 1) {
         a->options.period_limit = *n;
         return true;
       }
-      *why = not_a_number(value, text, "an integer from 0 to 18446744073709551615");
+      *why = not_a_number(value, text, "an integer from 1 to 18446744073709551615");
       return false;
     case WORK_BUDGET:
       if (const auto n = number_at_most(text, UINT64_MAX)) {
@@ -183,6 +184,7 @@ bool take_value(int value, std::string_view text, ReportArguments* a, std::strin
     case LEAF:
       if (const auto n = number_at_most(text, MAX_LEAF_BOUND); n && *n >= 1) {
         a->leaf_bound = static_cast<uint64_t>(*n);  // exact: at most MAX_LEAF_BOUND
+        a->leaf_given = true;
         return true;
       }
       *why = not_a_number(value, text, "an integer from 1 to " + std::to_string(MAX_LEAF_BOUND));
@@ -269,6 +271,9 @@ ReportArguments read_report_arguments(int argc, const char* const* argv) {
     if (!add_path(argv[i])) return usage("more than one candidate given");
   }
   if (!have_path) return usage("no candidate given");
+  // A leaf bound bounds nothing without a certificate: taking it silently would hide a
+  // slip such as a mistyped --certificate.
+  if (a.leaf_given && !a.certificate) return usage("option --leaf needs --certificate FILE");
   return a;
 }
 
@@ -294,8 +299,8 @@ Options:
   --json              print the report as JSON
   --holes N           list at most N holes and hole classes (default 10)
   --svg FILE          also draw the report as an SVG picture into FILE
-  --period-limit N    refuse a common period above N, up to 18446744073709551615
-                      (default 100000000)
+  --period-limit N    refuse a common period above N, from 1 to
+                      18446744073709551615 (default 100000000)
   --work-budget N     the work the check and the report may spend above a period
                       of 100000000 (default 268435456)
   --figures LIST      compute only these groups of figures, comma-separated:
