@@ -32,7 +32,7 @@ echo "$(tr -cd '\0' <"$tmp/format-files" | wc -c) files checked"
 echo "-- layering"
 # Each folder of src/ includes only itself and the folders below it, in this order; a
 # command's folder (src/report) sits on the process layer it shares (src/process).
-layers=(base candidate verify lib process check report)
+layers=(base candidate verify search lib process check report find)
 for i in "${!layers[@]}"; do
   allowed=$(IFS='|'; echo "${layers[*]:0:$((i + 1))}")
   if git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- "src/${layers[$i]}/" |
@@ -46,7 +46,7 @@ done
 # The public headers: below src/lib a layer may include the shared types (and the version
 # macros they include) only; the checks, the report and the umbrella header belong to
 # src/lib and the layers above it.
-public_only=(base candidate verify)
+public_only=(base candidate verify search)
 if git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<amberlode/' -- \
   "${public_only[@]/#/src/}" | grep -vE '#[[:space:]]*include[[:space:]]*<amberlode/(types|version)\.h>' \
   >"$tmp/public.txt"; then
