@@ -419,15 +419,22 @@ class Arguments(unittest.TestCase):
             amberlode.check_classes(12, [5])
 
     def test_out_of_range(self):
-        for call in (
-            lambda: amberlode.check_classes(-1, ERDOS),
-            lambda: amberlode.check_classes(12, [(2, -1)]),
-            lambda: amberlode.check_classes(12, [(2, -(2**200))]),
-            lambda: amberlode.check_text("12 0", work_budget=2**64),
-            lambda: amberlode.report_text("12 0", holes=-1),
+        # Each message says the bounds, as every option's does.
+        for call, message in (
+            (lambda: amberlode.check_classes(-1, ERDOS), "^cutoff must be nonnegative, not -1$"),
+            (lambda: amberlode.check_classes(12, [(2, -1)]),
+             "^residue of class 1 must be nonnegative, not -1$"),
+            (lambda: amberlode.check_classes(12, [(2, -(2**200))]),
+             "^residue of class 1 must be nonnegative, not -16069380442589902755"),
+            (lambda: amberlode.check_text("12 0", work_budget=2**64),
+             "^work_budget must be between 0 and 2\\*\\*64 - 1$"),
+            (lambda: amberlode.report_text("12 0", holes=-1),
+             "^holes must be between 0 and 2\\*\\*64 - 1$"),
+            (lambda: amberlode.check_many(["12 0"], threads=2**64),
+             "^threads must be between 1 and 2\\*\\*64 - 1$"),
         ):
-            with self.subTest(call=call):
-                self.assertRaises(ValueError, call)
+            with self.subTest(message=message):
+                self.assertRaisesRegex(ValueError, message, call)
 
     def test_one_bound_for_the_period_limit(self):
         # Every value out of range gets the same message; the C++ call would take a larger
