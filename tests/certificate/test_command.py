@@ -325,14 +325,15 @@ class Family(unittest.TestCase):
 
 
 class Calls(unittest.TestCase):
-    USAGE = "usage: amberlode-verify-certificate [--period-limit N] FAMILY CERT\n"
+    USAGE = ("usage: amberlode-verify-certificate [--period-limit N] FAMILY CERT\n"
+             "       amberlode-verify-certificate PROOF\n")
 
     def test_usage_errors(self):
         name = "amberlode-verify-certificate: "
         for args, reason in [
-            ((), "expected the two files FAMILY and CERT"),
-            (("a",), "expected the two files FAMILY and CERT"),
-            (("a", "b", "c"), "expected the two files FAMILY and CERT"),
+            ((), "expected the two files FAMILY and CERT, or one refutation PROOF"),
+            (("a",), "expected the two files FAMILY and CERT, or one refutation PROOF"),
+            (("a", "b", "c"), "expected the two files FAMILY and CERT, or one refutation PROOF"),
             (("--leaf", "a", "b"), "unknown option --leaf"),
             (("--period-limit",), "--period-limit needs a number from 1 to 2^64 - 1"),
             (("--period-limit", "0", "a", "b"), "--period-limit needs a number from 1 to 2^64 - 1"),

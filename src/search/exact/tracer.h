@@ -1,0 +1,34 @@
+// What the exact search tells an observer as it goes: the symmetry it broke, every branch
+// and every leaf, in the order of a depth-first walk. A proof writer turns these calls into
+// a refutation file; the default does nothing. The search never formats text itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace amberlode::exact {
+
+class Tracer {
+ public:
+  virtual ~Tracer() = default;
+  // Once, before any branch: the classes `translated` are at residue 0, and class
+  // `unit_class` (when `restricted`) takes only divisors of its modulus.
+  virtual void symmetry(std::span<const size_t> /*translated*/, bool /*restricted*/,
+                        size_t /*unit_class*/) {}
+  // Once, before any branch, when the walk is one part of a split: the nodes at `depth`
+  // are numbered in walk order, and this part walks those whose number is `part` modulo
+  // `parts`.
+  virtual void split(uint32_t /*part*/, uint32_t /*parts*/, uint32_t /*depth*/) {}
+  // A node that branches on the uncovered residue x; the children follow in the order of
+  // `classes`, the i-th placing class classes[i] at x mod its modulus with the classes
+  // before it barred from that residue.
+  virtual void branch(uint32_t /*x*/, std::span<const uint32_t> /*classes*/) {}
+  // A leaf closed by the cover bound: by the sums over Z/L (prime 0) or by the slices of
+  // `prime` (bound.h).
+  virtual void bound(uint32_t /*prime*/) {}
+  // A node at the split depth that belongs to another part.
+  virtual void skipped() {}
+};
+
+}  // namespace amberlode::exact

@@ -1,0 +1,169 @@
+"""amberlode-search end to end (exact stdout, stderr and status), and its refutations
+checked by amberlode-verify-certificate, which must refuse damaged ones."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SEARCH = os.environ["AMBERLODE_SEARCH_BINARY"]
+CHECK = os.environ["AMBERLODE_BINARY"]
+VERIFY = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tools",
+                      "amberlode-verify-certificate")
+
+
+def run(*args, stdin=None):
+    p = subprocess.run([SEARCH, *args], capture_output=True, text=True, timeout=60)
+    return p.returncode, p.stdout, p.stderr
+
+
+def verify(path):
+    p = subprocess.run([sys.executable, VERIFY, path], capture_output=True, text=True, timeout=60)
+    return p.returncode, p.stdout, p.stderr
+
+
+class Answers(unittest.TestCase):
+    def test_found_is_a_candidate_the_checker_passes(self):
+        self.assertEqual(run("2", "3", "4", "6", "12"),
+                         (0, "12\n5\n2 0\n3 0\n4 1\n6 1\n12 11\n", ""))
+        for args in (["--divisors", "120", "--least", "3"], ["--divisors", "12"],
+                     ["--divisors", "36", "--seed", "5"]):
+            with self.subTest(args=args), tempfile.TemporaryDirectory() as tmp:
+                status, out, err = run(*args)
+                self.assertEqual((status, err), (0, ""))
+                path = os.path.join(tmp, "found.txt")
+                with open(path, "w") as f:
+                    f.write(out)
+                checked = subprocess.run([CHECK, path], capture_output=True, text=True)
+                self.assertEqual(checked.returncode, 0, checked.stderr)
+
+    def test_none_with_a_proof_that_checks(self):
+        for args in (["--divisors", "60", "--least", "3"], ["2", "3", "6"],
+                     ["--divisors", "72", "--least", "3"], ["--divisors", "84", "--least", "3"]):
+            with self.subTest(args=args), tempfile.TemporaryDirectory() as tmp:
+                proof = os.path.join(tmp, "proof.txt")
+                self.assertEqual(run(*args, "--proof", proof),
+                                 (1, "no residues for these moduli cover the integers\n", ""))
+                self.assertEqual(verify(proof), (0, "OK\n", ""))
+
+    def test_stopped_writes_the_best_family(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            best = os.path.join(tmp, "best.txt")
+            status, out, err = run("--divisors", "240", "--least", "4", "--time-limit", "0.2",
+                                   "--best", best)
+            self.assertEqual((status, out), (4, ""))
+            self.assertRegex(err, r"^stopped: the best family found leaves [1-9][0-9]* of 240 "
+                                  r"residues uncovered\n$")
+            with open(best) as f:
+                fields = f.read().split()
+            self.assertEqual(int(fields[1]) * 2, len(fields) - 2)
+
+    def test_the_parts_of_a_split_together_refute(self):
+        for i in range(1, 4):
+            self.assertEqual(run("--divisors", "60", "--least", "3", "--split", "%d/3" % i),
+                             (1, "no residues in this part of the search cover the integers\n",
+                              ""))
+
+
+class WrongCommandLines(unittest.TestCase):
+    def test_usage_errors(self):
+        tail = "\nTry 'amberlode-search --help'.\n"
+        for args, reason in [
+            ((), "no moduli given"),
+            (("2", "3", "3"), "modulus 3 is given twice"),
+            (("0", "2"), "a modulus must be at least 2, not 0"),
+            (("1", "2"), "a modulus must be at least 2, not 1"),
+            (("2", "x"), "modulus 'x' is not a number"),
+            (("--divisors", "0"), "--divisors needs a number from 1, not '0'"),
+            (("--divisors", "1"), "no divisor of the period is at least --least"),
+            (("--divisors", "12", "5"), "give the moduli or --divisors, not both"),
+            (("--divisors", "12", "--least", "1"), "--least needs a number from 2"),
+            (("--bogus",), "unknown option --bogus"),
+            (("--seed",), "--seed needs a value"),
+            (("--quiet=1", "2"), "--quiet takes no value"),
+            (("--method", "magic", "2"), "--method needs auto or exact, not 'magic'"),
+            (("--split", "0/2", "2"), "--split needs I/N with 1 <= I <= N <= 1000000, not '0/2'"),
+            (("--split", "3/2", "2"), "--split needs I/N with 1 <= I <= N <= 1000000, not '3/2'"),
+            (("--time-limit", "-1", "2"), "--time-limit needs a number of seconds above 0, "
+                                          "not '-1'"),
+            (("--divisors", "200000000"),
+             "the period 200000000 is above the period limit 100000000"),
+            (("99999989", "99999971"),
+             "the period of the moduli is above the period limit 100000000"),
+            (("--period-limit", "0", "2"), "--period-limit needs a number from 1 to 2^64 - 1, "
+                                           "not '0'"),
+        ]:
+            with self.subTest(args=args):
+                self.assertEqual(run(*args), (2, "", "amberlode-search: " + reason + tail))
+
+    def test_help(self):
+        status, out, err = run("--help")
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.startswith("usage: amberlode-search [options] N1 N2 ...\n"))
+        for option in ("--divisors", "--proof", "--split", "--time-limit"):
+            self.assertIn("  " + option, out)
+
+
+class DamagedProofs(unittest.TestCase):
+    """Each damage of a sound proof, applied to the lines of the divisors >= 3 of 72."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.path = os.path.join(cls.tmp.name, "proof.txt")
+        status, _, _ = run("--divisors", "72", "--least", "3", "--proof", cls.path)
+        assert status == 1
+        with open(cls.path) as f:
+            cls.lines = f.read().splitlines()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def refused(self, lines):
+        path = os.path.join(self.tmp.name, "damaged.txt")
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        status, out, err = verify(path)
+        return status == 1 and out == "" and err.startswith(path + ":")
+
+    def test_sound_proof_accepted(self):
+        self.assertEqual(verify(self.path), (0, "OK\n", ""))
+
+    def test_another_header_is_no_proof(self):
+        path = os.path.join(self.tmp.name, "other.txt")
+        with open(path, "w") as f:
+            f.write("\n".join(["amberlode refutation 2"] + self.lines[1:]) + "\n")
+        status, out, err = verify(path)
+        self.assertEqual((status, out), (2, ""))
+        self.assertIn("expected the two files FAMILY and CERT, or one refutation PROOF", err)
+
+    def test_every_damage_refused(self):
+        lines = self.lines
+        branches = [i for i, l in enumerate(lines) if l.startswith("branch ") and
+                    len(l.split()) > 3]
+        bounds = [i for i, l in enumerate(lines) if l in ("bound",) or l.startswith("slices")]
+        b, c = branches[0], branches[-1]
+        damages = {
+            "a modulus left out": [lines[0], " ".join(lines[1].split()[:-1])] + lines[2:],
+            "a modulus added": [lines[0], lines[1] + " 144"] + lines[2:],
+            "translate not coprime": [l if not l.startswith("translate") else
+                                      "translate 3 6" for l in lines],
+            "a class dropped from a branch": lines[:c] + [" ".join(lines[c].split()[:-1])] +
+            lines[c + 1:],
+            "a branch on a covered residue": lines[:b] + ["branch 0 " + " ".join(
+                lines[b].split()[2:])] + lines[b + 1:],
+            "a bound that does not close": lines[:b] + ["bound", "end"],
+            "a leaf dropped": lines[:bounds[-1]] + lines[bounds[-1] + 1:],
+            "cut short": lines[:-1],
+            "a line after the end": lines + ["bound"],
+            "units on a translated class": [l if not l.startswith("units") else
+                                            "units 3" for l in lines],
+        }
+        for name, damaged in damages.items():
+            with self.subTest(damage=name):
+                self.assertTrue(self.refused(damaged))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,252 @@
+#include "search/exact/exact_search.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+#include <string>
+
+#include "search/exact/bound.h"
+#include "search/exact/brute_force.h"
+
+namespace amberlode::exact {
+namespace {
+
+ExactProblem problem_of(const std::vector<uint32_t>& moduli) {
+  ExactProblem problem;
+  std::vector<u128> wide(moduli.begin(), moduli.end());
+  EXPECT_EQ(make_problem(wide, problem), ProblemError::none);
+  return problem;
+}
+
+std::vector<uint32_t> divisors_from(uint32_t period, uint32_t least) {
+  std::vector<uint32_t> divisors;
+  for (uint32_t d = least; d <= period; ++d) {
+    if (period % d == 0) divisors.push_back(d);
+  }
+  return divisors;
+}
+
+// Every way the search can be run: the branching orders (two of which backtrack a lot
+// before they find a cover), with and without the symmetry reduction, both bounds, two
+// seeds.
+std::vector<ExactOptions> every_configuration() {
+  std::vector<ExactOptions> configurations;
+  for (BranchOrder order :
+       {BranchOrder::fewest_candidates, BranchOrder::first_residue, BranchOrder::most_candidates}) {
+    for (bool symmetry : {true, false}) {
+      for (BoundStrength bound :
+           {BoundStrength::capacity, BoundStrength::gains, BoundStrength::slices}) {
+        for (uint64_t seed : {0, 7}) {
+          ExactOptions options;
+          options.order = order;
+          options.symmetry = symmetry;
+          options.bound = bound;
+          options.seed = seed;
+          configurations.push_back(options);
+        }
+      }
+    }
+  }
+  return configurations;
+}
+
+std::string describe(const std::vector<uint32_t>& moduli, const ExactOptions& options) {
+  std::string text = "moduli";
+  for (uint32_t n : moduli) text += " " + std::to_string(n);
+  text += " order " + std::to_string(static_cast<int>(options.order));
+  text += options.symmetry ? " symmetry" : " no symmetry";
+  text += " bound " + std::to_string(static_cast<int>(options.bound));
+  return text + " seed " + std::to_string(options.seed);
+}
+
+// The search's answer against the brute force: the same existence, and a found cover that
+// covers and holds no class without a residue of its own.
+void expect_agrees(const std::vector<uint32_t>& moduli, const ExactOptions& options, bool exists) {
+  SCOPED_TRACE(describe(moduli, options));
+  ExactProblem problem = problem_of(moduli);
+  Tracer silent;
+  ExactResult result = exact_search(problem, options, silent);
+  ASSERT_EQ(result.status, exists ? ExactResult::Status::found : ExactResult::Status::none);
+  if (!exists) return;
+  EXPECT_TRUE(literal_covers(moduli, result.residues, result.in_cover, problem.period));
+  for (size_t j = 0; j < moduli.size(); ++j) {
+    if (!result.in_cover[j]) continue;
+    std::vector<bool> without = result.in_cover;
+    without[j] = false;
+    EXPECT_FALSE(literal_covers(moduli, result.residues, without, problem.period))
+        << "class " << moduli[j] << " is redundant";
+  }
+}
+
+TEST(ExactSearch, AgreesWithBruteForceOnRandomSubsetsOfDivisors) {
+  std::mt19937_64 random(20270102);
+  int found = 0;
+  int refuted = 0;
+  for (uint32_t period : {12, 18, 20, 24, 30, 36, 40, 48, 60}) {
+    std::vector<uint32_t> divisors = divisors_from(period, 2);
+    for (int trial = 0; trial < 12; ++trial) {
+      std::vector<uint32_t> moduli;
+      uint64_t choices = 1;
+      uint64_t density = 0;  // sum of period / n
+      for (uint32_t d : divisors) {
+        if (random() % 3 != 0 && choices * d <= 2000000) {
+          moduli.push_back(d);
+          choices *= d;
+          density += period / d;
+        }
+      }
+      // Below density 1 nothing covers and the bound alone decides: not interesting.
+      if (moduli.empty() || density < period) continue;
+      uint32_t lcm = std::accumulate(moduli.begin(), moduli.end(), uint32_t{1},
+                                     [](uint32_t a, uint32_t b) { return std::lcm(a, b); });
+      bool exists = brute_force_cover(moduli, lcm).has_value();
+      (exists ? found : refuted) += 1;
+      for (const ExactOptions& options : every_configuration()) {
+        expect_agrees(moduli, options, exists);
+      }
+    }
+  }
+  // The sample holds both answers in numbers.
+  EXPECT_GE(found, 10);
+  EXPECT_GE(refuted, 10);
+}
+
+TEST(ExactSearch, KnownCases) {
+  struct Case {
+    std::vector<uint32_t> moduli;
+    bool exists;
+    bool every_order = true;  // false: too many nodes under the orders that backtrack
+  };
+  const Case cases[] = {
+      {{2, 3, 4, 6, 12}, true},              // the classic covering with least modulus 2
+      {{2, 3, 6}, false},                    // density 1, but 2 and 3 always meet
+      {divisors_from(60, 3), false},         // no covering from the divisors >= 3 of 60
+      {divisors_from(120, 3), true, false},  // ... but one from those of 120
+      {divisors_from(72, 3), false, false},
+      {{2, 4, 8, 16, 16 * 3}, false},       // density below 1 but for a sliver
+      {{2, 4, 8, 16, 32, 64}, false},       // 63/64
+      {{2, 3, 4, 6, 8, 16, 32, 96}, true},  // the sliver closed by 3, 6 and 96
+  };
+  for (const Case& c : cases) {
+    for (const ExactOptions& options : every_configuration()) {
+      if (c.every_order || options.order == BranchOrder::fewest_candidates) {
+        expect_agrees(c.moduli, options, c.exists);
+      }
+    }
+  }
+}
+
+TEST(ExactSearch, PartsOfASplitTogetherDecide) {
+  for (uint32_t parts : {2u, 3u, 7u}) {
+    for (auto [moduli, exists] :
+         {std::pair{divisors_from(60, 3), false}, std::pair{divisors_from(120, 3), true},
+          std::pair{std::vector<uint32_t>{2, 3, 4, 6, 12}, true}}) {
+      SCOPED_TRACE(describe(moduli, {}) + " parts " + std::to_string(parts));
+      ExactProblem problem = problem_of(moduli);
+      Tracer silent;
+      int found = 0;
+      uint32_t depth = 0;
+      for (uint32_t part = 0; part < parts; ++part) {
+        ExactOptions options;
+        options.order = BranchOrder::most_candidates;
+        options.part = part;
+        options.parts = parts;
+        ExactResult result = exact_search(problem, options, silent);
+        ASSERT_NE(result.status, ExactResult::Status::stopped);
+        if (part == 0) depth = result.split_depth;
+        EXPECT_EQ(result.split_depth, depth);  // every part splits at the same depth
+        if (result.status == ExactResult::Status::found) {
+          ++found;
+          EXPECT_TRUE(literal_covers(moduli, result.residues, result.in_cover, problem.period));
+        }
+      }
+      EXPECT_EQ(found > 0, exists);
+    }
+  }
+}
+
+TEST(ExactSearch, SameSeedSameWalk) {
+  ExactProblem problem = problem_of(divisors_from(120, 3));
+  Tracer silent;
+  for (uint64_t seed : {0, 1, 99}) {
+    ExactOptions options;
+    options.seed = seed;
+    ExactResult first = exact_search(problem, options, silent);
+    ExactResult second = exact_search(problem, options, silent);
+    ASSERT_EQ(first.status, ExactResult::Status::found);
+    EXPECT_EQ(first.residues, second.residues);
+    EXPECT_EQ(first.in_cover, second.in_cover);
+    EXPECT_EQ(first.nodes, second.nodes);
+  }
+}
+
+TEST(ExactSearch, StopsOnTheNodeLimitAndTheFlagWithTheBestSoFar) {
+  ExactProblem problem = problem_of(divisors_from(240, 4));
+  Tracer silent;
+  ExactOptions limited;
+  limited.node_limit = 50;
+  ExactResult result = exact_search(problem, limited, silent);
+  EXPECT_EQ(result.status, ExactResult::Status::stopped);
+  EXPECT_LE(result.nodes, 51u);
+  ASSERT_EQ(result.best_used.size(), problem.moduli.size());
+  // The best partial placement leaves exactly the count it claims.
+  std::vector<bool> covered(problem.period, false);
+  for (size_t j = 0; j < problem.moduli.size(); ++j) {
+    if (!result.best_used[j]) continue;
+    for (uint32_t x = result.best_residues[j]; x < problem.period; x += problem.moduli[j]) {
+      covered[x] = true;
+    }
+  }
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), false), result.best_uncovered);
+  EXPECT_LT(result.best_uncovered, problem.period);
+
+  std::atomic<bool> stop{true};
+  ExactOptions flagged;
+  flagged.stop = &stop;
+  EXPECT_EQ(exact_search(problem, flagged, silent).status, ExactResult::Status::stopped);
+}
+
+TEST(ExactProblem, RefusesWhatItCannotTake) {
+  struct Case {
+    std::vector<u128> moduli;
+    ProblemError error;
+  };
+  const Case cases[] = {
+      {{}, ProblemError::empty},
+      {{1, 2}, ProblemError::too_small},
+      {{0}, ProblemError::too_small},
+      {{3, 2, 3}, ProblemError::repeated},
+      {{EXACT_PERIOD_LIMIT + 1}, ProblemError::period_too_large},
+      {{u128{1} << 100, 3}, ProblemError::period_too_large},
+      {{8191, 8192, 8193}, ProblemError::period_too_large},  // each small, the lcm not
+      {{EXACT_PERIOD_LIMIT, 2}, ProblemError::none},
+  };
+  for (const Case& c : cases) {
+    ExactProblem problem;
+    EXPECT_EQ(make_problem(c.moduli, problem), c.error) << c.moduli.size();
+  }
+}
+
+TEST(Bound, CapacityAndGainsOfAState) {
+  // Classes 2, 3, 4 modulo 12 with 2 at 0: 6 uncovered (the odd residues).
+  std::vector<uint32_t> moduli = {2, 3, 4};
+  CoverState state(moduli, 12);
+  state.place(0, 0);
+  EXPECT_EQ(state.uncovered(), 6u);
+  EXPECT_EQ(capacity(state), 4u + 3u);
+  EXPECT_EQ(best_gains(state), 2u + 3u);  // 1 mod 3 holds 1 and 7; 1 mod 4 holds 1, 5, 9
+  std::vector<uint32_t> primes = {2, 3};
+  EXPECT_TRUE(cannot_cover(state, BoundStrength::gains, primes).closed);
+  EXPECT_FALSE(cannot_cover(state, BoundStrength::capacity, primes).closed);
+  state.forbid(2, 1);
+  state.forbid(2, 3);
+  EXPECT_EQ(best_gains(state), 2u);     // class 4 may hold only even residues, all covered
+  EXPECT_EQ(capacity(state), 4u + 3u);  // it still may take a residue
+  EXPECT_EQ(state.candidates(1), 1u);
+  state.allow(2, 1);
+  EXPECT_EQ(state.candidates(1), 2u);
+}
+
+}  // namespace
+}  // namespace amberlode::exact
