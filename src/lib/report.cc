@@ -83,7 +83,7 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
   }
   const uint64_t share = per_class ? marking / SPLIT_SHARE_OF_MARKING : marking;
   WorkBudget budget{marking <= MARKING_WORK_LIMIT ? std::min(options.work_budget, share)
-                                                   : options.work_budget};
+                                                  : options.work_budget};
   std::optional<Coverage> counted = count_coverage(classes, l, options.holes, wanted, &budget);
   if (counted || marking > MARKING_WORK_LIMIT) return counted;
   return marked();
