@@ -170,7 +170,9 @@ size_t threads_value(const py::object& threads) {
   if (threads.is_none()) {
     return py::len(py::module_::import("os").attr("sched_getaffinity")(0));
   }
-  return static_cast<size_t>(option_value(threads.ptr(), "threads", 1, SIZE_MAX, "at least 1"));
+  static_assert(SIZE_MAX == UINT64_MAX);  // the message names the bound
+  return static_cast<size_t>(
+      option_value(threads.ptr(), "threads", 1, SIZE_MAX, "between 1 and 2**64 - 1"));
 }
 
 py::list py_check_many(const py::object& families, const py::object& period_limit,
@@ -275,6 +277,9 @@ PYBIND11_MODULE(_core, m) {
   const py::module_ enums = py::module_::import("amberlode._enums");
   ap::load_enums(enums);
   ap::wait_for_workers_at_exit();
+  // The importing thread, usually the only one, converts the results: an exception raised
+  // there when memory runs out must find its runtime state allocated.
+  ap::claim_thread_locals();
   m.attr("Kind") = enums.attr("Kind");
   m.attr("Analysis") = enums.attr("Analysis");
   m.attr("Rule") = enums.attr("Rule");

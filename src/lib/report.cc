@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/arith.h"
+#include "base/ratio.h"
 #include "candidate/writer.h"
 #include "lib/checked.h"
 #include "verify/count/analysis.h"
@@ -115,8 +116,7 @@ void fill_family(Report* report, std::span<const ResidueClass> classes, u128 cut
 void fill_coverage(Report* report, Coverage* cov) {
   Report& r = *report;
   r.uncovered_count = cov->uncovered_count;
-  r.covered_share =
-      static_cast<double>(r.period - cov->uncovered_count) / static_cast<double>(r.period);
+  r.covered_share = share_of(r.period - cov->uncovered_count, r.period);
   r.covers = r.uncovered_count == 0;
   r.first_holes = std::move(cov->first_holes);
   r.hole_period = cov->hole_period;
@@ -233,6 +233,9 @@ Report report_family(const CheckedFamily& family, const ReportOptions& options) 
   Report r;
   r.verdict = family.verdict;
   r.analysis = reach(family);
+  // The refusal names the period of the classes up to the first beyond the limit; the
+  // family's own period goes beside it.
+  if (r.analysis == Analysis::period_too_large) r.period = family.full_period;
   if (r.analysis != Analysis::analysed) return r;
   try {
     r.analysis = analyse(&r, family, options);
