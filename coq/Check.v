@@ -15,7 +15,7 @@ Open Scope Z_scope.
 
 Definition in_classb (x : Z) (c : Z * Z) : bool := x mod fst c =? snd c.
 
-Lemma in_classb_spec x c : in_classb x c = true <-> in_class x c.
+Lemma in_classb_iff x c : in_classb x c = true <-> in_class x c.
 Proof. unfold in_classb, in_class. apply Z.eqb_eq. Qed.
 
 (* A node of the coverage proof: its classes, and either nothing more (a leaf) or a split
@@ -239,7 +239,7 @@ Proof.
   destruct p as [|p]; simpl in Hd.
   - injection Hd as <-. apply orb_prop in H1 as [H1|H1].
     + apply Nat.eqb_eq in H1. lia.
-    + apply negb_true_iff in H1. intros Hin. apply in_classb_spec in Hin. congruence.
+    + apply negb_true_iff in H1. intros Hin. apply in_classb_iff in Hin. congruence.
   - apply (IH i (S j) w H2 p d); [lia|exact Hd].
 Qed.
 
@@ -253,7 +253,7 @@ Lemma witness_ok_sound F i w : witness_ok F i w = true -> essential F i.
 Proof.
   unfold witness_ok. destruct (nth_error F i) as [c|] eqn:E; [|discriminate].
   intros H. apply andb_prop in H as [H1 H2]. exists w, c.
-  split; [exact E|]. split; [apply in_classb_spec; exact H1|].
+  split; [exact E|]. split; [apply in_classb_iff; exact H1|].
   intros j d Hj Hd. exact (alone_sound F i 0 w H2 j d Hj Hd).
 Qed.
 
@@ -346,7 +346,7 @@ Proof.
   apply Z.leb_le in Ha. apply Z.ltb_lt in Hb.
   split; [apply admittedb_sound; exact Hadm|]. split; [lia|].
   intros c Hin Hc. rewrite forallb_forall in Hout. specialize (Hout c Hin).
-  apply in_classb_spec in Hc. rewrite Hc in Hout. discriminate.
+  apply in_classb_iff in Hc. rewrite Hc in Hout. discriminate.
 Qed.
 
 Definition check_inessential (x limit L : Z) (F : list (Z * Z)) (k : nat) (ws : list Z)
