@@ -73,6 +73,46 @@ class FamilyCheck(unittest.TestCase):
                 self.assertEqual(check(ERDOS, ERDOS_PROOF.replace(old, new, 1)),
                                  (1, "", message + "\n"))
 
+    def test_long_numbers_are_refused_without_converting_them(self):
+        # A printed number of any length is compared as written and shown cut short;
+        # converting it would stop at the interpreter's digit limit with a traceback.
+        long = "1" + "0" * 100000
+        cut = "1" + "0" * 39 + "..."
+        theorem = "Theorem verdict : pass 12 100000000 12 family."
+        cases = [
+            ("  (12, 7)]", "  (%s, 7)]" % long,
+             "proof.v:13: class 5 of the proof's family is (%s, 7), the candidate's is 12 7"
+             % cut),
+            ("  (12, 7)]", "  (12, %s)]" % long,
+             "proof.v:13: class 5 of the proof's family is (12, %s), the candidate's is 12 7"
+             % cut),
+            (theorem, theorem.replace("pass 12", "pass " + long),
+             "proof.v:23: the theorem's cutoff is %s, the candidate's 12" % cut),
+            (theorem, theorem.replace("12 family", long + " family"),
+             "proof.v:23: the theorem's period is %s, the candidate's 12" % cut),
+        ]
+        for old, new, message in cases:
+            with self.subTest(message=message):
+                self.assertEqual(check(ERDOS, ERDOS_PROOF.replace(old, new, 1)),
+                                 (1, "", message + "\n"))
+
+    def test_period_above_every_theorem_is_said_so(self):
+        # Three primes above 2^64: their product is above 2^128, so no printed
+        # period matches it, and the message does not write it out.
+        primes, n = [], (1 << 64) + 1
+        while len(primes) < 3:
+            if all(n % p for p in range(3, 2000, 2)) and pow(2, n - 1, n) == 1:
+                primes.append(n)
+            n += 2
+        family = "%d 3 %s" % (primes[-1], " ".join("%d 0" % p for p in primes))
+        printed = ";\n".join("  (%d, 0)" % p for p in primes)
+        proof = ERDOS_PROOF[:ERDOS_PROOF.index("Definition family")] + (
+            "Definition family : list (Z * Z) := [\n%s].\n\n"
+            "Theorem verdict : hole %d 100000000 5 family 1.\n" % (printed, primes[-1]))
+        self.assertEqual(check(family, proof),
+                         (1, "", "proof.v:13: the theorem's period is 5, the candidate's "
+                          "is above 2^128 - 1\n"))
+
     def test_family_errors_and_calls(self):
         self.assertEqual(check("12 5 2 0 3 0 4 1 6 5 12", ERDOS_PROOF),
                          (1, "", "family.txt:1: missing residue a_5\n"))
