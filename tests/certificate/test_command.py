@@ -371,9 +371,9 @@ class Calls(unittest.TestCase):
                              "Bad file descriptor\n"))
 
     def test_out_of_memory(self):
-        # Under a 150 MB address space, a family of 10^6 classes and a certificate of
-        # 200 MB (a line of NUL bytes, sparse on disk): the message and status 2, never a
-        # traceback.
+        # Under a 150 MB address space, a family of 10^6 classes and a certificate, a
+        # refutation or a Coq file of 200 MB (a line of NUL bytes, sparse on disk): the
+        # message and status 2, never a traceback.
         import resource
 
         def limit():
@@ -390,12 +390,24 @@ class Calls(unittest.TestCase):
                 f.write(ERDOS)
             with open(large, "wb") as f:
                 f.truncate(200 << 20)
-            for files in [(family, cert), (small, large)]:
+            refutation = os.path.join(tmp, "refutation")
+            with open(refutation, "wb") as f:
+                f.write(b"amberlode refutation 1\n")
+                f.truncate(200 << 20)
+            # The same for a refutation and with --coq, which reads both files first.
+            for files in [(family, cert), (small, large), (refutation,), ("--coq", small, large)]:
                 done = subprocess.run([sys.executable, CHECKER, *files], capture_output=True,
                                       preexec_fn=limit)
                 with self.subTest(files=files):
                     self.assertEqual((done.returncode, done.stderr.decode()),
                                      (2, "amberlode-verify-certificate: out of memory\n"))
+            # One file is read only as far as a refutation's header could go: a long first
+            # line is no header.
+            done = subprocess.run([sys.executable, CHECKER, large], capture_output=True,
+                                  preexec_fn=limit)
+            self.assertEqual((done.returncode, done.stderr.decode().splitlines()[0]),
+                             (2, "amberlode-verify-certificate: expected the two files FAMILY "
+                                 "and CERT, or one refutation PROOF"))
 
     def test_runs_as_a_program(self):
         done = subprocess.run([CHECKER, "--help"], capture_output=True)
