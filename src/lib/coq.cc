@@ -7,6 +7,7 @@
 
 #include "base/factor.h"
 #include "lib/checked.h"
+#include "lib/export.h"
 #include "verify/certificate/node.h"
 #include "verify/certificate/witness.h"
 #include "verify/coq/coq_writer.h"
@@ -15,12 +16,6 @@
 namespace amberlode {
 
 namespace {
-
-void refuse(Certificate* out, Certificate::Status status, std::string reason) {
-  out->status = status;
-  out->text.clear();
-  out->reason = std::move(reason);
-}
 
 void produced(Certificate* out, std::string text) {
   out->text = std::move(text);
@@ -35,17 +30,8 @@ void prove(std::span<const NodeClass> family, const CoqStatement& statement, uin
   const size_t witnessed =
       inessential ? static_cast<size_t>(statement.class_number - 1) : family.size();
   const std::vector<PrimePower> primes = factor_u64(static_cast<uint64_t>(statement.period));
-  const WitnessSearch found = find_witnesses(family, primes, witnessed, budget);
-  if (found.status == WitnessSearch::Status::too_costly) {
-    refuse(out, Certificate::Status::too_costly,
-           "finding the witnesses would cost more than the work budget");
-    return;
-  }
-  if (found.status == WitnessSearch::Status::missing) {
-    refuse(out, Certificate::Status::internal,
-           "a class before the check's inessential class has no residue of its own");
-    return;
-  }
+  const WitnessSearch found = witnesses_or_refuse(family, primes, witnessed, budget, out);
+  if (found.status != WitnessSearch::Status::found) return;
   std::vector<NodeClass> root(family.begin(), family.end());
   if (inessential) root.erase(root.begin() + static_cast<std::ptrdiff_t>(witnessed));
   reduce_split_node(&root);
@@ -79,10 +65,7 @@ Certificate coq_family(const CheckedFamily& checked, const CertificateOptions& o
   } else if (v.rule == Verdict::Rule::not_minimal) {
     statement.kind = CoqStatement::Kind::inessential;
   } else {
-    refuse(&out, Certificate::Status::no_certificate,
-           v.kind == Verdict::Kind::internal
-               ? "no verdict was reached: " + v.reason
-               : "a proof states a pass, a hole or an inessential class, not this verdict");
+    refuse_no_export(v, "a proof", &out);
     return out;
   }
   statement.cutoff = checked.cutoff;
@@ -91,12 +74,7 @@ Certificate coq_family(const CheckedFamily& checked, const CertificateOptions& o
   statement.hole = v.residue;
   statement.class_number = v.class_number;
   try {
-    std::vector<NodeClass> family;
-    family.reserve(checked.classes.size());
-    for (const ResidueClass& c : checked.classes) {
-      // Exact: both are below the period, at most 2^64 - 1 once coverage is decided.
-      family.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
-    }
+    const std::vector<NodeClass> family = family_u64(checked.classes);
     if (statement.kind == CoqStatement::Kind::hole) {
       produced(&out, write_coq_hole(statement, family));
     } else {
