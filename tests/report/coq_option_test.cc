@@ -15,23 +15,6 @@
 namespace amberlode::testing {
 namespace {
 
-Outcome run_report(const ScratchDir& dir, const std::vector<std::string>& args) {
-  Launch l;
-  l.binary = amberlode_report_binary();
-  l.cwd = dir.path();
-  l.argv = {"amberlode-report"};
-  l.argv.insert(l.argv.end(), args.begin(), args.end());
-  return launch(l);
-}
-
-std::optional<std::string> read(const ScratchDir& dir, const std::string& name) {
-  std::ifstream in(dir.path() + "/" + name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(CoqOption, WritesTheProofOrSaysWhyNot) {
   const std::string NO_PROOF =
       "amberlode-report: no proof: a proof states a pass, a hole or an inessential class, not "
@@ -103,7 +86,7 @@ TEST(CoqOption, WritesTheProofOrSaysWhyNot) {
     EXPECT_EQ(got.out, json ? report_json(report, verdict_status) : report_summary(report));
     EXPECT_EQ(got.err, c.err);
     EXPECT_EQ(got.status, c.status);
-    const std::optional<std::string> file = read(dir, "p.v");
+    const std::optional<std::string> file = dir.read("p.v");
     if (c.written) {
       EXPECT_EQ(file, coq_text(c.text, proof_options).text);
     } else {

@@ -21,17 +21,6 @@ namespace {
 const std::string ERDOS = "12 5\n2 0\n3 0\n4 1\n6 5\n12 7\n";
 const std::string UNCOVERED = "8 3\n2 1\n4 2\n8 4\n";
 
-Outcome run_report(const ScratchDir& dir, std::vector<std::string> args,
-                   Stream out = Stream::capture) {
-  Launch l;
-  l.binary = amberlode_report_binary();
-  l.cwd = dir.path();
-  l.argv = {"amberlode-report"};
-  l.argv.insert(l.argv.end(), args.begin(), args.end());
-  l.out = out;
-  return launch(l);
-}
-
 // The library's JSON of `report` with the exit status it names.
 std::string json_of(const Report& report, int status) { return report_json(report, status); }
 
