@@ -6,14 +6,12 @@ command is given."""
 import contextlib
 import io
 import os
-import subprocess
 import tempfile
 import unittest
-from pathlib import Path
 
 import amberlode
-from support import ERDOS, command
-from test_certificate import CHECKER, example_files, has_certificate
+from support import ERDOS
+from test_certificate import CHECKER, check_report_writes, example_files, has_certificate
 
 
 def theorem(text):
@@ -74,22 +72,7 @@ class Examples(unittest.TestCase):
 
 class SameAsTheCommand(unittest.TestCase):
     def test_examples(self):
-        binary = command()
-        report = binary and Path(binary).with_name("amberlode-report")
-        if not report or not os.access(report, os.X_OK):
-            raise unittest.SkipTest("no amberlode-report beside AMBERLODE_COMMAND")
-        with tempfile.TemporaryDirectory() as folder:
-            proof = os.path.join(folder, "p.v")
-            for path in example_files():
-                text = path.read_bytes()
-                if not has_certificate(amberlode.check_text(text)):
-                    continue
-                with self.subTest(example=path.name):
-                    done = subprocess.run([str(report), "--coq", proof, str(path)],
-                                          capture_output=True, check=False)
-                    self.assertIn(done.returncode, (0, 1), done.stderr)
-                    with open(proof, encoding="utf-8") as f:
-                        self.assertEqual(f.read(), amberlode.coq_text(text))
+        check_report_writes(self, "--coq", amberlode.coq_text)
 
 
 if __name__ == "__main__":
