@@ -83,16 +83,6 @@ void check(benchmark::State& state, const Family* f) {
   }
 }
 
-std::vector<ResidueClass> substitute_last(std::vector<ResidueClass> family,
-                                          const std::vector<ResidueClass>& cover) {
-  const ResidueClass last = family.back();
-  family.pop_back();
-  for (const ResidueClass& c : cover) {
-    family.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
-  }
-  return family;
-}
-
 // As in the sweep benchmark: towers of Erdős's cover of period 12^levels beyond 10^8,
 // each also without its last class and with Selfridge's cover on top; and WORST lifted by
 // the primes 17, 19, 29 (every divisor above 1 of the larger period as a modulus).
