@@ -9,7 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/cancel.h"
 #include "base/factor.h"
+#include "lib/cancelled.h"
 #include "lib/checked.h"
 #include "verify/certificate/node.h"
 #include "verify/certificate/proof.h"
@@ -209,12 +211,16 @@ Certificate certificate_family(const CheckedFamily& family, const CertificateOpt
 }
 
 Certificate certificate_text(std::string_view bytes, const CertificateOptions& options) {
-  return certificate_family(check_family_text(bytes, options), options);
+  const CancelScope scope(options.cancel);
+  Certificate c = certificate_family(check_family_text(bytes, options), options);
+  return scope.fired() ? cancelled_certificate() : c;
 }
 
 Certificate certificate_classes(u128 cutoff, std::span<const ResidueClass> classes,
                                 const CertificateOptions& options) {
-  return certificate_family(check_family_classes(cutoff, classes, options), options);
+  const CancelScope scope(options.cancel);
+  Certificate c = certificate_family(check_family_classes(cutoff, classes, options), options);
+  return scope.fired() ? cancelled_certificate() : c;
 }
 
 }  // namespace amberlode

@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "base/arith.h"
+#include "base/cancel.h"
 #include "base/ratio.h"
 #include "candidate/writer.h"
+#include "lib/cancelled.h"
 #include "lib/checked.h"
 #include "verify/count/analysis.h"
 #include "verify/coverage.h"
@@ -245,13 +247,17 @@ Report report_family(const CheckedFamily& family, const ReportOptions& options) 
 }
 
 Report report_text(std::string_view bytes, const ReportOptions& options) {
-  return report_family(check_for_report(bytes, options), options);
+  const CancelScope scope(options.cancel);
+  Report r = report_family(check_for_report(bytes, options), options);
+  return scope.fired() ? cancelled_report() : r;
 }
 
 Report report_classes(u128 cutoff, std::span<const ResidueClass> classes,
                       const ReportOptions& options) {
-  return report_family(check_family_classes(cutoff, classes, options, Admission::Mode::lenient),
-                       options);
+  const CancelScope scope(options.cancel);
+  Report r = report_family(
+      check_family_classes(cutoff, classes, options, Admission::Mode::lenient), options);
+  return scope.fired() ? cancelled_report() : r;
 }
 
 }  // namespace amberlode

@@ -42,7 +42,8 @@ uint32_t ProofBuilder::visit(std::vector<NodeClass> node) {
     if (nodes_[it->second].classes == node) return it->second;
   }
   work_ += node.size();
-  if (work_ > budget_) {
+  // A proof stopped at the caller's request is never read: the call answers for it.
+  if (work_ > budget_ || poll_.at(work_)) {
     status_ = Status::too_costly;
     return FAILED;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/arith.h"
+#include "base/cancel.h"
 #include "verify/certificate/split_plan.h"
 #include "verify/split/primes.h"
 
@@ -54,7 +55,8 @@ class Searcher {
   void visit(const std::vector<Tracked>& node, uint64_t c, uint64_t cq) {
     if (left_ == 0 || out_.status != WitnessSearch::Status::found) return;
     out_.work += node.size();
-    if (out_.work > budget_) {
+    // A search stopped at the caller's request is never read: the call answers for it.
+    if (out_.work > budget_ || poll_.at(out_.work)) {
       out_.status = WitnessSearch::Status::too_costly;
       return;
     }
@@ -138,6 +140,7 @@ class Searcher {
 
   SplitPrimes primes_;
   uint64_t budget_;
+  CancelPoll poll_;
   std::vector<uint8_t> needed_;
   size_t left_;
   std::vector<uint8_t> count_;
