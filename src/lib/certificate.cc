@@ -213,14 +213,16 @@ Certificate certificate_family(const CheckedFamily& family, const CertificateOpt
 Certificate certificate_text(std::string_view bytes, const CertificateOptions& options) {
   const CancelScope scope(options.cancel);
   Certificate c = certificate_family(check_family_text(bytes, options), options);
-  return scope.fired() ? cancelled_certificate() : c;
+  if (scope.fired()) return cancelled_certificate();
+  return c;
 }
 
 Certificate certificate_classes(u128 cutoff, std::span<const ResidueClass> classes,
                                 const CertificateOptions& options) {
   const CancelScope scope(options.cancel);
   Certificate c = certificate_family(check_family_classes(cutoff, classes, options), options);
-  return scope.fired() ? cancelled_certificate() : c;
+  if (scope.fired()) return cancelled_certificate();
+  return c;
 }
 
 }  // namespace amberlode

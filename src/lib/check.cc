@@ -20,13 +20,15 @@ Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes,
                       const CheckOptions& options) {
   const CancelScope scope(options.cancel);
   Verdict v = check_family_classes(cutoff, classes, options).verdict;
-  return scope.fired() ? cancelled_verdict() : v;
+  if (scope.fired()) return cancelled_verdict();
+  return v;
 }
 
 Verdict check_text(std::string_view bytes, const CheckOptions& options) {
   const CancelScope scope(options.cancel);
   Verdict v = check_family_text(bytes, options).verdict;
-  return scope.fired() ? cancelled_verdict() : v;
+  if (scope.fired()) return cancelled_verdict();
+  return v;
 }
 
 std::string verdict_line(const Verdict& verdict) {
