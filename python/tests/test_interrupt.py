@@ -82,25 +82,25 @@ class KeyboardInterruptArrives(unittest.TestCase):
             run(lambda: amberlode.check_many([family] * 10**7, threads=1))
         """)
 
-    # A report of millions of classes sorts and merges them in steps that look at signals
-    # only between them; the longest, for the 4 * 10^6 classes below, takes some tenths of
-    # a second.
-    REPORT_LATENCY = 1.0
-
     def test_report(self):
-        # The report of 4 * 10^6 classes cycling over the divisors of 99459360 runs for
-        # seconds when its work budget allows it (10^6 of them take about 0.5 s, no longer
-        # than the wait before the signal). The call stops on this thread, and the process
-        # then exits as usual.
+        # Reports of 2.5 * 10^5 classes cycling over the divisors of 99459360, one after
+        # another until the signal comes, so that the run lasts however fast the machine:
+        # each report looks at signals as it works (its longest step without a look, a sort
+        # of the classes, takes some hundredths of a second here; it grows with the number
+        # of classes). The call stops on this thread, and the process then exits as usual.
         lines = self.run_case("""
             period = 99459360
             divisors = [d for d in range(2, 10**4) if period % d == 0]
             divisors = sorted(set(divisors + [period // d for d in divisors]))
-            text = "%d %d\\n" % (period, 4 * 10**6) + "".join(
-                "%d 0\\n" % divisors[i % len(divisors)] for i in range(4 * 10**6))
-            run(lambda: amberlode.report_text(text, work_budget=2**63))
+            count = 250000
+            text = "%d %d\\n" % (period, count) + "".join(
+                "%d 0\\n" % divisors[i % len(divisors)] for i in range(count))
+            def reports():
+                while True:
+                    amberlode.report_text(text, work_budget=2**63)
+            run(reports)
             print("answered")
-        """, latency=self.REPORT_LATENCY)
+        """)
         self.assertEqual(lines[1:], ["answered"])
 
 
