@@ -96,8 +96,9 @@ inline constexpr uint64_t DEFAULT_WORK_BUDGET = uint64_t{1} << 28;
 // check answers a verdict of kind `internal` whose reason is CANCELLED_REASON, a report
 // carries that verdict alone (analysis `verdict_only`), a certificate that verdict with
 // status `no_certificate`, and a SearchState operation throws SearchError of kind
-// `cancelled` (search.h) and leaves the state as it was. The hook must not call into the
-// library. With no hook (the default) nothing is asked and nothing stops.
+// `cancelled` (search.h) and leaves the state as it was. The hook may call into the library
+// (each call keeps its own polls). With no hook (the default) nothing is asked and nothing
+// stops.
 struct Cancel {
   bool (*requested)(void* context) = nullptr;
   void* context = nullptr;
