@@ -106,11 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const auto l64 = static_cast<uint64_t>(l);
   const Coverage marked = analyse_coverage(classes, l, 8);
-  CountBudget ample{uint64_t{1} << 40};
+  WorkBudget ample{uint64_t{1} << 40};
   const std::optional<Coverage> counted = count_coverage(classes, l64, 8, {}, &ample);
   require(counted.has_value(), "the split answers under an ample budget");
   require(same(*counted, marked), "the split's figures are the marking's");
-  CountBudget tight{uint64_t{budget_byte} * budget_byte * 16};
+  WorkBudget tight{uint64_t{budget_byte} * budget_byte * 16};
   const std::optional<Coverage> limited = count_coverage(classes, l64, 8, {}, &tight);
   require(!limited || same(*limited, marked), "a split under a small budget never differs");
   return 0;

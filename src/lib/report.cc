@@ -61,7 +61,7 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
   // Exact: the period is at most the period limit, below 2^64.
   const auto l = static_cast<uint64_t>(period);
   if (period > SAFETY_LIMIT) {
-    CountBudget budget{options.work_budget};
+    WorkBudget budget{options.work_budget};
     return count_coverage(classes, l, options.holes, wanted, &budget);
   }
   const uint64_t marking = marking_work(classes, period);
@@ -75,7 +75,7 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
   if ((period <= MARKING_FIRST_PERIOD || wanted.picture) && marking <= MARKING_WORK_LIMIT) {
     return marked();
   }
-  CountBudget budget{marking <= MARKING_WORK_LIMIT
+  WorkBudget budget{marking <= MARKING_WORK_LIMIT
                          ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
                          : options.work_budget};
   std::optional<Coverage> counted = count_coverage(classes, l, options.holes, wanted, &budget);

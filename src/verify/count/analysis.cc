@@ -68,8 +68,7 @@ bool covered(std::span<const WeightedClass> family, uint64_t r) {
 
 class Analysis {
  public:
-  Analysis(std::span<const ResidueClass> classes, uint64_t period, size_t holes,
-           CountBudget* budget)
+  Analysis(std::span<const ResidueClass> classes, uint64_t period, size_t holes, WorkBudget* budget)
       : classes_(classes),
         period_(period),
         holes_(holes),
@@ -290,7 +289,7 @@ class Analysis {
   std::span<const ResidueClass> classes_;
   uint64_t period_;
   size_t holes_;
-  CountBudget* budget_;
+  WorkBudget* budget_;
   Merged f_;
   Counter counter_;
 };
@@ -299,7 +298,7 @@ class Analysis {
 
 std::optional<Coverage> count_coverage(std::span<const ResidueClass> classes, uint64_t period,
                                        size_t holes, const CoverageWanted& wanted,
-                                       CountBudget* budget) {
+                                       WorkBudget* budget) {
   Analysis a(classes, period, holes, budget);
   Coverage c;
   const bool subfamily = wanted.subfamily;

@@ -82,14 +82,6 @@ const std::array<PlanOptions, 7> PLANS = {{
 constexpr SplitBudget AMPLE = {1 << 24, uint64_t{1} << 32, uint64_t{1} << 32};
 constexpr SplitBudget TIGHT = {3, 40, 40};
 
-// How often the split decided alone under the ample budget, and how often it gave up
-// under the tight one: the paths are really taken.
-struct SplitCounts {
-  int decided = 0;
-  int gave_up = 0;
-};
-SplitCounts split_counts;
-
 // The split alone, from no prior knowledge: its result if it decides.
 std::optional<SweepResult> split_alone(const Classes& classes, const SplitBudget& budget) {
   const SplitOutcome out = split_sweep(classes, static_cast<uint64_t>(period_of(classes)),
@@ -99,8 +91,10 @@ std::optional<SweepResult> split_alone(const Classes& classes, const SplitBudget
 }
 
 // The literal verdict, after checking that the marking sweep, the split, the fallback to
-// the block sweep and every plan of the block sweep give it too.
-SweepResult expect_agreement(const Classes& classes) {
+// the block sweep and every plan of the block sweep give it too. Counts into *gave_up
+// the times the split alone gave up under the tight budget, so that a caller can see
+// that the fallback's path is really taken.
+SweepResult expect_agreement(const Classes& classes, int* gave_up = nullptr) {
   const u128 period = period_of(classes);
   const SweepResult want = sweep_residues_literal(classes, period);
   EXPECT_EQ(oracle::marking_sweep(classes, period), want) << describe(classes);
@@ -109,13 +103,12 @@ SweepResult expect_agreement(const Classes& classes) {
   EXPECT_TRUE(split.has_value()) << "split gave up: " << describe(classes);
   if (split) {
     EXPECT_EQ(*split, want) << "split: " << describe(classes);
-    ++split_counts.decided;
   }
   const std::optional<SweepResult> tight = split_alone(classes, TIGHT);
   if (tight) {
     EXPECT_EQ(*tight, want) << "split, tight budget: " << describe(classes);
-  } else {
-    ++split_counts.gave_up;
+  } else if (gave_up != nullptr) {
+    ++*gave_up;
   }
   EXPECT_EQ(sweep_residues(classes, period, TIGHT), want) << "fallback: " << describe(classes);
   // The report's coverage analysis agrees with the literal definitions on it too.
@@ -308,12 +301,13 @@ TEST(SweepDifferential, SeededFamiliesAgree) {
   int outcomes[3] = {0, 0, 0};
   int holes_first = 0;
   int holes_last = 0;
+  int split_gave_up = 0;
   for (const Periods& g : groups) {
     for (const uint32_t period : g.periods) {
       for (int i = 0; i < g.families; ++i) {
         const Classes classes = maker.make(period);
         if (classes.empty()) continue;
-        const SweepResult r = expect_agreement(classes);
+        const SweepResult r = expect_agreement(classes, &split_gave_up);
         ++outcomes[static_cast<int>(r.kind)];
         if (r.kind == Kind::uncovered) {
           holes_first += r.residue == 0 ? 1 : 0;
@@ -328,7 +322,7 @@ TEST(SweepDifferential, SeededFamiliesAgree) {
   EXPECT_GE(outcomes[static_cast<int>(Kind::uncovered)], 1000);
   EXPECT_GE(holes_first, 300);
   EXPECT_GE(holes_last, 80);
-  EXPECT_GE(split_counts.gave_up, 1000);
+  EXPECT_GE(split_gave_up, 1000);
 }
 
 // Known verdicts, from every plan where the literal sweep can confirm them. The long
