@@ -23,18 +23,6 @@ namespace {
 
 constexpr uint64_t MAX_PERIOD = uint64_t{1} << 18;
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
 bool same(const Coverage& a, const Coverage& b) {
   if (a.uncovered_count != b.uncovered_count || a.first_holes != b.first_holes ||
       a.hole_period != b.hole_period || a.hole_class_count != b.hole_class_count ||

@@ -21,18 +21,6 @@
 namespace amberlode::fuzz {
 namespace {
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
 // The residues below `period` in no active class, recounted from the classes.
 UNINSTRUMENTED std::vector<uint64_t> literal_holes(const std::vector<StateClass>& classes,
                                                    uint64_t period) {

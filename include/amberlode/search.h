@@ -2,6 +2,16 @@
 // counts a search step needs kept exact for the current residues.
 #pragma once
 
+// Below C++20 nothing here compiles: one clear error instead, however many of the
+// library's headers are included.
+#if __cplusplus < 202002L
+#ifndef AMBERLODE_BELOW_CXX20
+#define AMBERLODE_BELOW_CXX20
+#error \
+    "amberlode needs C++20 or later: compile with -std=c++20 (CMake's amberlode targets ask for it)"
+#endif
+#else
+
 #include <amberlode/types.h>
 
 #include <cstddef>
@@ -120,3 +130,5 @@ AMBERLODE_API u128 uncovered_count(std::span<const ResidueClass> classes,
                                    const SearchOptions& options = {});
 
 }  // namespace amberlode
+
+#endif  // C++20

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/arith.h"
+#include "candidate/writer.h"
 #include "lib/checked.h"
 #include "verify/count/analysis.h"
 #include "verify/coverage.h"
@@ -76,8 +77,8 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
     return marked();
   }
   WorkBudget budget{marking <= MARKING_WORK_LIMIT
-                         ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
-                         : options.work_budget};
+                        ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
+                        : options.work_budget};
   std::optional<Coverage> counted = count_coverage(classes, l, options.holes, wanted, &budget);
   if (counted || marking > MARKING_WORK_LIMIT) return counted;
   return marked();
@@ -145,11 +146,10 @@ void fill_classes(Report* report, const Coverage& cov, std::span<const ResidueCl
 void fill_subfamily(Report* report, Coverage* cov, std::span<const ResidueClass> given) {
   Report& r = *report;
   r.irredundant = std::move(cov->irredundant);
-  r.irredundant_text = to_decimal(r.cutoff) + " " + std::to_string(r.irredundant.size()) + "\n";
-  for (const uint64_t number : r.irredundant) {
-    const ResidueClass& c = given[number - 1];
-    r.irredundant_text += to_decimal(c.modulus) + " " + to_decimal(c.residue) + "\n";
-  }
+  std::vector<ResidueClass> kept;
+  kept.reserve(r.irredundant.size());
+  for (const uint64_t number : r.irredundant) kept.push_back(given[number - 1]);
+  r.irredundant_text = candidate_text(r.cutoff, kept);
 }
 
 void fill_picture(Report* report, const Coverage& cov) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "base/arith.h"
+#include "oracle/greedy.h"
 
 namespace amberlode {
 namespace {
@@ -90,20 +91,13 @@ TEST(CountCoverage, AgreesWithMarkingOnGreedyCovers) {
   const uint32_t periods[] = {48, 120, 720, 5040, 10080, 55440};
   for (int round = 0; round < 60; ++round) {
     const uint32_t period = periods[rng() % std::size(periods)];
-    std::vector<uint8_t> covered(period, 0);
-    std::vector<ResidueClass> classes;
+    std::vector<uint32_t> moduli;
     for (const uint32_t d : divisors_of(period)) {
-      if (d == 1 || rng() % 3 == 0) continue;
-      uint32_t best = static_cast<uint32_t>(rng() % d);
-      uint32_t most = 0;
-      for (uint32_t a = 0; a < d; ++a) {
-        uint32_t n = 0;
-        for (uint32_t r = a; r < period; r += d) n += covered[r] == 0;
-        if (n > most) most = n, best = a;
-      }
-      for (uint32_t r = best; r < period; r += d) covered[r] = 1;
-      classes.push_back({d, best});
+      if (d != 1 && rng() % 3 != 0) moduli.push_back(d);
     }
+    std::vector<ResidueClass> classes =
+        oracle::greedy_family(moduli, period, std::nullopt,
+                              [&](std::span<const uint32_t> best) { return rng() % best.size(); });
     if (classes.empty()) continue;
     if (round % 3 == 0) classes.pop_back();  // a near-cover
     SCOPED_TRACE("round " + std::to_string(round));

@@ -59,9 +59,8 @@ Family random_family(std::mt19937_64& rng, uint64_t period, size_t size) {
 // Periods with several primes and prime powers, each small enough to mark; a short family
 // leaves holes, a longer one of small moduli often covers. The last two pass the leaf
 // periods, so that nodes below the divisor's primes are split and memoised too.
-constexpr uint64_t PERIODS[] = {
-    720,    2 * 2 * 3 * 5 * 7 * 11, 1 << 12, 3 * 3 * 3 * 25 * 7, 2 * 3 * 5 * 7 * 11 * 13,
-    720720, 81 * 25 * 49 * 11};
+// 720, 2^2 3 5 7 11, 2^12, 3^3 5^2 7, 2 3 5 7 11 13, 2^4 3^2 5 7 11 13, 3^4 5^2 7^2 11.
+constexpr uint64_t PERIODS[] = {720, 4620, 4096, 4725, 30030, 720720, 1091475};
 
 TEST(CounterByResidue, MatchesTheLiteralCountForEveryDivisor) {
   std::mt19937_64 rng(24);
@@ -91,7 +90,7 @@ TEST(CounterByResidue, MatchesTheLiteralCountForEveryDivisor) {
 // spread evenly over that prime's residues, and are all zero under the whole class.
 TEST(CounterByResidue, PrimesNoClassHoldsAndTheWholeClass) {
   WorkBudget budget{uint64_t{1} << 30};
-  const uint64_t period = 2 * 2 * 3 * 7;
+  const uint64_t period = 84;  // 2^2 3 7
   const Family no_sevens = {{4, 1, 1}, {3, 0, 2}, {6, 2, 1}};
   Counter counter(no_sevens, period, &budget);
   EXPECT_EQ(counter.uncovered_by_residue(28), literal_by_residue(no_sevens, period, 28));
@@ -110,7 +109,7 @@ TEST(CounterByResidue, PrimesNoClassHoldsAndTheWholeClass) {
 TEST(CounterByResidue, AnyPrimeOrderGivesTheSameCounts) {
   std::mt19937_64 rng(25);
   WorkBudget budget{uint64_t{1} << 40};
-  const uint64_t period = 2 * 2 * 2 * 3 * 3 * 5 * 7 * 11;
+  const uint64_t period = 27720;  // 2^3 3^2 5 7 11
   for (int round = 0; round < 20; ++round) {
     const Family family = random_family(rng, period, 5 + rng() % 25);
     Counter ascending(family, period, &budget);
@@ -148,7 +147,7 @@ TEST(CounterByResidue, AnswersForTheFamilyItWasGiven) {
 TEST(CounterByResidue, OutOfBudgetSaysSo) {
   WorkBudget budget{10};
   const Family family = {{4, 1, 1}, {3, 0, 1}, {5, 2, 1}, {7, 6, 1}};
-  Counter counter(family, 420 * 64, &budget);
+  Counter counter(family, 26880, &budget);  // 2^8 3 5 7
   EXPECT_EQ(counter.uncovered_by_residue(12), std::nullopt);
   EXPECT_EQ(counter.uncovered_in_class(12, 5), std::nullopt);
 }

@@ -13,8 +13,9 @@ namespace {
 
 constexpr size_t CLASSES = 767;
 
-std::vector<SplitClass> node_of(std::vector<uint32_t> positions) {
+std::vector<SplitClass> node_of(const std::vector<uint32_t>& positions) {
   std::vector<SplitClass> node;
+  node.reserve(positions.size());
   for (const uint32_t j : positions) node.push_back({2, 1, j, 1});
   return node;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "oracle/greedy.h"
 #include "oracle/marking_sweep.h"
 #include "verify/coverage_literal.h"
 #include "verify/sweep/block/block.h"
@@ -234,28 +235,9 @@ class FamilyMaker {
 
   Classes greedy(const std::vector<uint32_t>& moduli, uint32_t period,
                  std::optional<uint32_t> hole) {
-    std::vector<uint8_t> covered(period, 0);
-    std::vector<uint32_t> open(period);
-    Classes c;
-    for (const uint32_t n : moduli) {
-      std::fill(open.begin(), open.begin() + n, 0);
-      for (uint32_t r = 0; r < period; ++r) open[r % n] += covered[r] == 0 ? 1 : 0;
-      uint32_t best = n;
-      uint32_t ties = 0;
-      for (uint32_t a = 0; a < n; ++a) {
-        if (hole && *hole % n == a) continue;
-        if (best == n || open[a] > open[best]) {
-          best = a;
-          ties = 1;
-        } else if (open[a] == open[best] && pick(++ties) == 0) {
-          best = a;
-        }
-      }
-      if (best == n) continue;  // the only residue would cover the hole
-      c.push_back({n, best});
-      for (uint32_t r = best; r < period; r += n) covered[r] = 1;
-    }
-    return c;
+    return oracle::greedy_family(moduli, period, hole, [&](std::span<const uint32_t> best) {
+      return pick(static_cast<uint32_t>(best.size()));
+    });
   }
 
   // Drops the first inessential class, one at a time, until none is left.
