@@ -49,8 +49,8 @@ void ProgressLines::finish(const local::PortfolioResult& r) {
   write_to(COMMAND, 2,
            "answer of worker " + std::to_string(r.worker) + " (" + r.method + ", seed " +
                std::to_string(r.seed) + ") after " + seconds + " s: " + std::to_string(r.steps) +
-               " steps, " + std::to_string(r.restarts) + " restarts, " +
-               std::to_string(r.repairs) + " repairs, " + std::to_string(r.nodes) + " nodes\n");
+               " steps, " + std::to_string(r.restarts) + " restarts, " + std::to_string(r.repairs) +
+               " repairs, " + std::to_string(r.nodes) + " nodes\n");
 }
 
 }  // namespace amberlode::find

@@ -75,9 +75,8 @@ class HoleSearch {
       mark(j, -1);
       used_[j] = false;
     }
-    std::stable_sort(tries.begin(), tries.end(), [](const auto& p, const auto& q) {
-      return p.first > q.first;
-    });
+    std::stable_sort(tries.begin(), tries.end(),
+                     [](const auto& p, const auto& q) { return p.first > q.first; });
     for (const auto& t : tries) {
       const size_t j = t.second;
       residues_[j] = holes_[first] % moduli_[j];
@@ -133,6 +132,7 @@ RepairResult repair_holes(SearchState& state, const RepairOptions& options, Rand
   if (free.empty()) return result;
   std::vector<uint64_t> h64(holes.begin(), holes.end());  // exact: below the period
   std::vector<uint64_t> moduli;
+  moduli.reserve(free.size());
   for (const size_t i : free) moduli.push_back(static_cast<uint64_t>(state.modulus(i)));
   HoleSearch search(std::move(h64), std::move(moduli), options);
   result.covered = search.run();

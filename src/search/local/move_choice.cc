@@ -8,7 +8,8 @@ namespace amberlode::local {
 MoveChoice::MoveChoice(const SearchState& state, std::vector<bool> movable, size_t hole_batch)
     : movable_(std::move(movable)), hole_batch_(std::max<size_t>(hole_batch, 1)) {
   moduli_.reserve(state.size());
-  for (size_t i = 0; i < state.size(); ++i) moduli_.push_back(static_cast<uint64_t>(state.modulus(i)));
+  for (size_t i = 0; i < state.size(); ++i)
+    moduli_.push_back(static_cast<uint64_t>(state.modulus(i)));
   reset(state);
 }
 

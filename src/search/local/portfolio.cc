@@ -32,7 +32,7 @@ constexpr uint64_t FIRST_ROUND = 20000;
 struct Plan {
   Method method = Method::local;
   uint64_t seed = 0;
-  uint64_t step_limit = 0;  // local: 0 for none
+  uint64_t step_limit = 0;   // local: 0 for none
   bool exact_after = false;  // one thread of `automatic`: the exact search once local gives up
   uint32_t worker = 0;
 };
@@ -77,7 +77,7 @@ PortfolioResult run_exact(Ground& g, const Plan& plan) {
   for (size_t j = 0; j < problem.moduli.size() && j < used.size(); ++j) {
     if (used[j]) out.classes.push_back({problem.moduli[j], residues[j]});
   }
-  out.status = found ? Status::found
+  out.status = found                                          ? Status::found
                : r.status == exact::ExactResult::Status::none ? Status::none
                                                               : Status::stopped;
   out.uncovered = found ? 0 : r.best_uncovered;
@@ -104,7 +104,8 @@ PortfolioResult run_local(Ground& g, const Plan& plan) {
     if (plan.step_limit != 0 && out.steps >= plan.step_limit) break;
     LocalOptions options;
     options.seed = random.next();
-    options.step_limit = plan.step_limit == 0 ? round : std::min(round, plan.step_limit - out.steps);
+    options.step_limit =
+        plan.step_limit == 0 ? round : std::min(round, plan.step_limit - out.steps);
     options.stop = &g.halt;
     options.worker = plan.worker;
     const LocalResult r = local_search(state, options, observer);

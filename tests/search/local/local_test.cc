@@ -27,6 +27,7 @@ std::vector<u128> divisors_from(uint64_t period, uint64_t least) {
 
 SearchState state_of(const std::vector<u128>& moduli) {
   std::vector<ResidueClass> classes;
+  classes.reserve(moduli.size());
   for (const u128 n : moduli) classes.push_back({n, 0});
   return SearchState(classes);
 }
@@ -35,9 +36,8 @@ SearchState state_of(const std::vector<u128>& moduli) {
 uint64_t literal_uncovered(const std::vector<ResidueClass>& classes, uint64_t period) {
   uint64_t holes = 0;
   for (uint64_t x = 0; x < period; ++x) {
-    holes += std::none_of(classes.begin(), classes.end(), [&](const ResidueClass& c) {
-      return x % c.modulus == c.residue;
-    });
+    holes += std::none_of(classes.begin(), classes.end(),
+                          [&](const ResidueClass& c) { return x % c.modulus == c.residue; });
   }
   return holes;
 }
@@ -49,8 +49,8 @@ bool checker_passes(const std::vector<ResidueClass>& classes) {
 }
 
 TEST(Greedy, EachClassTakesTheLeastResidueOfFewestHoles) {
-  for (const auto& [period, least] : {std::pair<uint64_t, uint64_t>{12, 2}, {360, 4}, {120, 3},
-                                      {240, 4}, {36, 2}}) {
+  for (const auto& [period, least] :
+       {std::pair<uint64_t, uint64_t>{12, 2}, {360, 4}, {120, 3}, {240, 4}, {36, 2}}) {
     SCOPED_TRACE(period);
     const std::vector<u128> moduli = divisors_from(period, least);
     SearchState state = state_of(moduli);
@@ -83,8 +83,8 @@ TEST(Greedy, OrderIsByModulusThenIndex) {
 TEST(MinimalCover, DropsClassesWithoutAResidueOfTheirOwnAndStillCovers) {
   // 2, 3, 4, 6, 12 cover at 0, 0, 1, 1, 11; 8 at 1 and 24 at 5 are redundant, and so
   // (once they go) is nothing else.
-  SearchState state(std::vector<ResidueClass>{
-      {2, 0}, {3, 0}, {4, 1}, {6, 1}, {8, 1}, {12, 11}, {24, 5}});
+  SearchState state(
+      std::vector<ResidueClass>{{2, 0}, {3, 0}, {4, 1}, {6, 1}, {8, 1}, {12, 11}, {24, 5}});
   ASSERT_EQ(state.uncovered(), 0u);
   const std::vector<ResidueClass> cover = minimal_cover(state);
   EXPECT_EQ(cover.size(), 5u);
