@@ -4,7 +4,6 @@
 // command line, 101 when the run itself fails.
 #include <amberlode/certificate.h>
 #include <amberlode/check.h>
-#include <amberlode/search.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -171,7 +170,7 @@ local::Method method_of(const std::string& name) {
   local::PortfolioResult result;
   try {
     result = local::run_portfolio(command.moduli, options);
-  } catch (const SearchError& e) {
+  } catch (const local::BoardError& e) {
     usage_error(e.what());
   }
   lines.finish(result);

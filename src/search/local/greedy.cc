@@ -6,7 +6,7 @@
 
 namespace amberlode::local {
 
-std::vector<size_t> greedy_order(const SearchState& state) {
+std::vector<size_t> greedy_order(const Board& state) {
   std::vector<size_t> order(state.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(),
@@ -18,9 +18,9 @@ namespace {
 
 // The residue of class i that leaves the fewest residues uncovered, a uniform one among
 // ties when `random` is given.
-u128 best_for(const SearchState& state, size_t i, Random* random) {
-  if (state.modulus(i) > SEARCH_GAINS_MODULUS_LIMIT) {
-    const std::vector<u128> hole = state.first_holes(1);
+uint64_t best_for(const Board& state, size_t i, Random* random) {
+  if (state.modulus(i) > GAINS_MODULUS_LIMIT) {
+    const std::vector<uint64_t> hole = state.first_holes(1);
     return hole.empty() ? state.residue(i) : hole[0] % state.modulus(i);
   }
   if (random == nullptr) return state.best_residue(i);
@@ -36,7 +36,7 @@ u128 best_for(const SearchState& state, size_t i, Random* random) {
 
 }  // namespace
 
-void greedy_complete(SearchState& state, std::span<const size_t> order, Random* random) {
+void greedy_complete(Board& state, std::span<const size_t> order, Random* random) {
   for (const size_t i : order) state.set_active(i, false);
   for (const size_t i : order) {
     // Once nothing is uncovered, every residue ties and the class keeps its own.
@@ -44,7 +44,7 @@ void greedy_complete(SearchState& state, std::span<const size_t> order, Random* 
       state.set_active(i, true);
       continue;
     }
-    const u128 a = best_for(state, i, random);
+    const uint64_t a = best_for(state, i, random);
     state.move(i, a);
     state.set_active(i, true);
   }

@@ -5,23 +5,22 @@
 // small ones fill the gaps.
 #pragma once
 
-#include <amberlode/search.h>
-
 #include <cstddef>
 #include <span>
 #include <vector>
 
+#include "search/local/board.h"
 #include "search/local/random.h"
 
 namespace amberlode::local {
 
 // The order of completion: indices by increasing modulus, ties by index.
-std::vector<size_t> greedy_order(const SearchState& state);
+std::vector<size_t> greedy_order(const Board& state);
 
 // Places every class of `order` (each made active) at its best residue, leaving the other
 // classes as they are. Among residues that tie, the least (best_residue) without `random`,
-// a uniform one with it. A class whose modulus is above SEARCH_GAINS_MODULUS_LIMIT goes to
+// a uniform one with it. A class whose modulus is above GAINS_MODULUS_LIMIT goes to
 // the residue of the first hole, which it then covers.
-void greedy_complete(SearchState& state, std::span<const size_t> order, Random* random = nullptr);
+void greedy_complete(Board& state, std::span<const size_t> order, Random* random = nullptr);
 
 }  // namespace amberlode::local

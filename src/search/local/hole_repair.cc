@@ -102,7 +102,7 @@ class HoleSearch {
 
 // The classes to free: the least private counts first, each scaled by a random factor
 // between 1/2 and 3/2 so that attempts differ.
-std::vector<size_t> pick_free(const SearchState& state, size_t count, Random& random) {
+std::vector<size_t> pick_free(const Board& state, size_t count, Random& random) {
   std::vector<std::pair<double, size_t>> keys;
   for (size_t i = 0; i < state.size(); ++i) {
     if (!state.active(i)) continue;
@@ -117,10 +117,10 @@ std::vector<size_t> pick_free(const SearchState& state, size_t count, Random& ra
 
 }  // namespace
 
-RepairResult repair_holes(SearchState& state, const RepairOptions& options, Random& random) {
+RepairResult repair_holes(Board& state, const RepairOptions& options, Random& random) {
   RepairResult result;
   std::vector<size_t> free = pick_free(state, options.free_classes, random);
-  std::vector<u128> holes;
+  std::vector<uint64_t> holes;
   // Fewer classes are freed until the holes they leave fit the search.
   while (!free.empty()) {
     for (const size_t i : free) state.set_active(i, false);
@@ -130,11 +130,10 @@ RepairResult repair_holes(SearchState& state, const RepairOptions& options, Rand
     free.resize(free.size() / 2);
   }
   if (free.empty()) return result;
-  std::vector<uint64_t> h64(holes.begin(), holes.end());  // exact: below the period
   std::vector<uint64_t> moduli;
   moduli.reserve(free.size());
   for (const size_t i : free) moduli.push_back(static_cast<uint64_t>(state.modulus(i)));
-  HoleSearch search(std::move(h64), std::move(moduli), options);
+  HoleSearch search(std::move(holes), std::move(moduli), options);
   result.covered = search.run();
   result.nodes = search.nodes();
   for (size_t t = 0; t < free.size(); ++t) {

@@ -6,12 +6,11 @@
 // prunes when the free classes left, each at its best residue, cannot cover what remains.
 #pragma once
 
-#include <amberlode/search.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+#include "search/local/board.h"
 #include "search/local/random.h"
 
 namespace amberlode::local {
@@ -30,6 +29,6 @@ struct RepairResult {
 
 // One attempt. On success the state covers (free classes not needed stay at their old
 // residues); otherwise it is as it was.
-RepairResult repair_holes(SearchState& state, const RepairOptions& options, Random& random);
+RepairResult repair_holes(Board& state, const RepairOptions& options, Random& random);
 
 }  // namespace amberlode::local

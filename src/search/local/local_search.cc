@@ -14,13 +14,13 @@ namespace amberlode::local {
 
 namespace {
 
-std::vector<u128> residues_of(const SearchState& state) {
-  std::vector<u128> residues(state.size());
+std::vector<uint64_t> residues_of(const Board& state) {
+  std::vector<uint64_t> residues(state.size());
   for (size_t i = 0; i < state.size(); ++i) residues[i] = state.residue(i);
   return residues;
 }
 
-void move_to(SearchState& state, const std::vector<u128>& residues) {
+void move_to(Board& state, const std::vector<uint64_t>& residues) {
   for (size_t i = 0; i < state.size(); ++i) {
     if (state.residue(i) != residues[i]) state.move(i, residues[i]);
   }
@@ -28,7 +28,7 @@ void move_to(SearchState& state, const std::vector<u128>& residues) {
 
 // A restart: the state goes to the best family with a few movable classes sent to random
 // residues, or to a fresh greedy completion of the movable classes with random ties.
-void restart(SearchState& state, RestartPolicy::From from, const std::vector<u128>& best,
+void restart(Board& state, RestartPolicy::From from, const std::vector<uint64_t>& best,
              const std::vector<size_t>& movable, Random& random) {
   if (from == RestartPolicy::From::fresh_greedy) {
     std::vector<size_t> order;
@@ -42,14 +42,13 @@ void restart(SearchState& state, RestartPolicy::From from, const std::vector<u12
   const uint64_t kicks = 2 + random.below(std::max<uint64_t>(movable.size() / 16, 1));
   for (uint64_t t = 0; t < kicks; ++t) {
     const size_t i = movable[static_cast<size_t>(random.below(movable.size()))];
-    // Exact: the state's moduli are below 2^64.
-    state.move(i, random.below(static_cast<uint64_t>(state.modulus(i))));
+    state.move(i, random.below(state.modulus(i)));
   }
 }
 
 }  // namespace
 
-LocalResult local_search(SearchState& state, const LocalOptions& options, Observer& observer) {
+LocalResult local_search(Board& state, const LocalOptions& options, Observer& observer) {
   const size_t k = state.size();
   std::vector<bool> movable(k, true);
   std::vector<size_t> movers;

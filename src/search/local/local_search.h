@@ -6,12 +6,11 @@
 // The same seed on the same family walks the same steps.
 #pragma once
 
-#include <amberlode/search.h>
-
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "search/local/board.h"
 #include "search/local/observer.h"
 
 namespace amberlode::local {
@@ -33,14 +32,14 @@ struct LocalOptions {
 
 struct LocalResult {
   bool found = false;  // the best family covers
-  u128 best_uncovered = 0;
-  std::vector<u128> best_residues;  // every class's residue in the best family
+  uint64_t best_uncovered = 0;
+  std::vector<uint64_t> best_residues;  // every class's residue in the best family
   uint64_t steps = 0;
   uint64_t restarts = 0;
   uint64_t improvements = 0;  // the times the best count fell
 };
 
 // Runs on `state` (every class active), leaving it at the best family seen.
-LocalResult local_search(SearchState& state, const LocalOptions& options, Observer& observer);
+LocalResult local_search(Board& state, const LocalOptions& options, Observer& observer);
 
 }  // namespace amberlode::local

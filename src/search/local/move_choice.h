@@ -10,13 +10,12 @@
 // gone stale (the count has grown past it), so every draw is a real hole.
 #pragma once
 
-#include <amberlode/search.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "search/local/board.h"
 #include "search/local/random.h"
 #include "search/local/tabu.h"
 
@@ -24,7 +23,7 @@ namespace amberlode::local {
 
 struct Move {
   size_t index = 0;
-  u128 residue = 0;
+  uint64_t residue = 0;
   int64_t delta = 0;
 };
 
@@ -32,28 +31,26 @@ class MoveChoice {
  public:
   // `movable[i]` says whether class i may move; at most `hole_batch` holes are fetched at a
   // time.
-  MoveChoice(const SearchState& state, std::vector<bool> movable, size_t hole_batch);
+  MoveChoice(const Board& state, std::vector<bool> movable, size_t hole_batch);
 
   // The move of this step, or nullopt when no class may cover the hole drawn (or nothing is
   // uncovered). `best` is the least count seen, for the aspiration rule.
-  std::optional<Move> choose(const SearchState& state, const TabuList& tabu, uint64_t step,
-                             u128 best, uint32_t walk_per_mille, Random& random);
+  std::optional<Move> choose(const Board& state, const TabuList& tabu, uint64_t step, uint64_t best,
+                             uint32_t walk_per_mille, Random& random);
   // The caller moved class i to a: the residues kept here follow.
-  void moved(size_t i, u128 a) { residues_[i] = static_cast<uint64_t>(a); }
+  void moved(size_t i, uint64_t a) { residues_[i] = a; }
   // The caller changed the state by other means (a restart): everything is read again.
-  void reset(const SearchState& state);
+  void reset(const Board& state);
 
  private:
-  std::optional<u128> draw_hole(const SearchState& state, Random& random);
-  bool covered(uint64_t x, const SearchState& state) const;
+  std::optional<uint64_t> draw_hole(const Board& state, Random& random);
+  bool covered(uint64_t x, const Board& state) const;
 
-  // Exact in 64 bits: the state's period, which every modulus and residue is below, is
-  // below 2^64.
   std::vector<uint64_t> moduli_;
   std::vector<uint64_t> residues_;
   std::vector<bool> movable_;
-  std::vector<u128> holes_;
-  u128 fetched_at_ = 0;  // the uncovered count when the list was fetched
+  std::vector<uint64_t> holes_;
+  uint64_t fetched_at_ = 0;  // the uncovered count when the list was fetched
   size_t hole_batch_;
   std::vector<Move> candidates_;
 };

@@ -3,8 +3,6 @@
 // print and when; the default observer does nothing.
 #pragma once
 
-#include <amberlode/types.h>
-
 #include <cstdint>
 
 namespace amberlode::local {
@@ -13,8 +11,8 @@ struct Progress {
   uint32_t worker = 0;  // which member of a portfolio
   uint64_t steps = 0;
   uint64_t restarts = 0;
-  u128 uncovered = 0;  // now
-  u128 best = 0;       // the least seen by this worker
+  uint64_t uncovered = 0;  // now
+  uint64_t best = 0;       // the least seen by this worker
 };
 
 class Observer {

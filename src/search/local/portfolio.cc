@@ -24,7 +24,7 @@ namespace {
 using Status = PortfolioResult::Status;
 
 // Repairs are tried once the best family leaves at most this many holes.
-constexpr u128 REPAIR_HOLES = 512;
+constexpr uint64_t REPAIR_HOLES = 512;
 constexpr int REPAIR_ATTEMPTS = 4;
 // The first round of local search, in steps; each round after doubles it.
 constexpr uint64_t FIRST_ROUND = 20000;
@@ -50,7 +50,7 @@ struct Ground {
   std::exception_ptr error;  // the first worker's failure
 };
 
-std::vector<ResidueClass> classes_of(const SearchState& state) {
+std::vector<ResidueClass> classes_of(const Board& state) {
   std::vector<ResidueClass> classes;
   for (size_t i = 0; i < state.size(); ++i) {
     if (state.active(i)) classes.push_back({state.modulus(i), state.residue(i)});
@@ -89,7 +89,7 @@ PortfolioResult run_exact(Ground& g, const Plan& plan) {
 PortfolioResult run_local(Ground& g, const Plan& plan) {
   std::vector<ResidueClass> start;
   for (const u128 n : g.moduli) start.push_back({n, 0});
-  SearchState state(start, g.options->limits);
+  Board state(start, g.options->limits);
   Random random(plan.seed);
   PortfolioResult out;
   out.method = plan.method == Method::greedy ? "greedy" : "local";
@@ -198,7 +198,7 @@ bool exact_applies(std::span<const u128> moduli) {
          problem.period <= AUTO_EXACT_PERIOD;
 }
 
-std::vector<ResidueClass> minimal_cover(SearchState& state) {
+std::vector<ResidueClass> minimal_cover(Board& state) {
   std::vector<size_t> order = greedy_order(state);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     if (state.active(*it) && state.private_count(*it) == 0) state.set_active(*it, false);
@@ -211,7 +211,7 @@ PortfolioResult run_portfolio(std::span<const u128> moduli, const PortfolioOptio
   {
     std::vector<ResidueClass> start;
     for (const u128 n : moduli) start.push_back({n, 0});
-    SearchState probe(start, options.limits);
+    Board probe(start, options.limits);
   }
   const std::vector<Plan> plans = plans_for(moduli, options);
   Ground g;

@@ -7,8 +7,6 @@
 // the largest modulus first.
 #pragma once
 
-#include <amberlode/search.h>
-
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "search/exact/tracer.h"
+#include "search/local/board.h"
 #include "search/local/observer.h"
 
 namespace amberlode::local {
@@ -33,7 +32,7 @@ struct PortfolioOptions {
   Method method = Method::automatic;
   uint32_t jobs = 1;
   uint64_t seed = 0;
-  SearchOptions limits;  // for the search state
+  BoardLimits limits;  // for the board
   // Raised by the caller (a time limit, Ctrl-C): every worker stops at its next step.
   const std::atomic<bool>* stop = nullptr;
   // Receives the exact search's walk (a proof writer). Only one worker runs it.
@@ -46,7 +45,7 @@ struct PortfolioResult {
   Status status = Status::stopped;
   // Found: the minimal cover. Stopped: the best family seen (least uncovered count).
   std::vector<ResidueClass> classes;
-  u128 uncovered = 0;
+  uint64_t uncovered = 0;
   // The worker whose answer this is, its method and seed, and its statistics.
   uint32_t worker = 0;
   std::string method;
@@ -66,6 +65,6 @@ PortfolioResult run_portfolio(std::span<const u128> moduli, const PortfolioOptio
 
 // Drops the classes of a covering state that have no residue of their own, the largest
 // modulus first, until every class left has one; returns the classes left.
-std::vector<ResidueClass> minimal_cover(SearchState& state);
+std::vector<ResidueClass> minimal_cover(Board& state);
 
 }  // namespace amberlode::local

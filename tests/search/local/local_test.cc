@@ -9,6 +9,7 @@
 #include <numeric>
 #include <vector>
 
+#include "search/local/board.h"
 #include "search/local/greedy.h"
 #include "search/local/hole_repair.h"
 #include "search/local/local_search.h"
@@ -25,11 +26,11 @@ std::vector<u128> divisors_from(uint64_t period, uint64_t least) {
   return moduli;
 }
 
-SearchState state_of(const std::vector<u128>& moduli) {
+Board state_of(const std::vector<u128>& moduli) {
   std::vector<ResidueClass> classes;
   classes.reserve(moduli.size());
   for (const u128 n : moduli) classes.push_back({n, 0});
-  return SearchState(classes);
+  return Board(classes);
 }
 
 // The literal count: every residue below `period` tested against every class.
@@ -53,7 +54,7 @@ TEST(Greedy, EachClassTakesTheLeastResidueOfFewestHoles) {
        {std::pair<uint64_t, uint64_t>{12, 2}, {360, 4}, {120, 3}, {240, 4}, {36, 2}}) {
     SCOPED_TRACE(period);
     const std::vector<u128> moduli = divisors_from(period, least);
-    SearchState state = state_of(moduli);
+    Board state = state_of(moduli);
     const std::vector<size_t> order = greedy_order(state);
     greedy_complete(state, order);
     // The reference: classes placed in increasing modulus, each at the least residue that
@@ -76,15 +77,14 @@ TEST(Greedy, EachClassTakesTheLeastResidueOfFewestHoles) {
 }
 
 TEST(Greedy, OrderIsByModulusThenIndex) {
-  SearchState state(std::vector<ResidueClass>{{6, 0}, {2, 0}, {3, 0}, {2, 1}});
+  Board state(std::vector<ResidueClass>{{6, 0}, {2, 0}, {3, 0}, {2, 1}});
   EXPECT_EQ(greedy_order(state), (std::vector<size_t>{1, 3, 2, 0}));
 }
 
 TEST(MinimalCover, DropsClassesWithoutAResidueOfTheirOwnAndStillCovers) {
   // 2, 3, 4, 6, 12 cover at 0, 0, 1, 1, 11; 8 at 1 and 24 at 5 are redundant, and so
   // (once they go) is nothing else.
-  SearchState state(
-      std::vector<ResidueClass>{{2, 0}, {3, 0}, {4, 1}, {6, 1}, {8, 1}, {12, 11}, {24, 5}});
+  Board state(std::vector<ResidueClass>{{2, 0}, {3, 0}, {4, 1}, {6, 1}, {8, 1}, {12, 11}, {24, 5}});
   ASSERT_EQ(state.uncovered(), 0u);
   const std::vector<ResidueClass> cover = minimal_cover(state);
   EXPECT_EQ(cover.size(), 5u);
@@ -96,7 +96,7 @@ TEST(LocalSearch, FindsCoversTheCheckerPasses) {
   for (const auto& [period, least] :
        {std::pair<uint64_t, uint64_t>{360, 4}, {2520, 4}, {5040, 5}, {720, 4}}) {
     SCOPED_TRACE(period);
-    SearchState state = state_of(divisors_from(period, least));
+    Board state = state_of(divisors_from(period, least));
     LocalOptions options;
     options.seed = 11;
     options.step_limit = 200000;
@@ -112,7 +112,7 @@ TEST(LocalSearch, FindsCoversTheCheckerPasses) {
 // through restarts: the best family it keeps must be one it really reached.
 TEST(LocalSearch, KeepsTheBestFamilyItReachedAndFrozenClassesStay) {
   const std::vector<u128> moduli = divisors_from(504, 4);
-  SearchState state = state_of(moduli);
+  Board state = state_of(moduli);
   greedy_complete(state, greedy_order(state));
   std::vector<u128> before(moduli.size());
   for (size_t i = 0; i < moduli.size(); ++i) before[i] = state.residue(i);
@@ -140,7 +140,7 @@ TEST(LocalSearch, KeepsTheBestFamilyItReachedAndFrozenClassesStay) {
 TEST(LocalSearch, TheSameSeedWalksTheSameSteps) {
   // The divisors >= 4 of 360: greedy leaves 10 holes, and the walk to a cover takes restarts.
   const auto walk = [](uint64_t seed) {
-    SearchState state = state_of(divisors_from(360, 4));
+    Board state = state_of(divisors_from(360, 4));
     greedy_complete(state, greedy_order(state));
     LocalOptions options;
     options.seed = seed;
@@ -164,7 +164,7 @@ TEST(HoleRepair, CoversTheHolesLeftByFreedClasses) {
   // A cover of the divisors >= 3 of 120 with two classes moved off their residues: the
   // repair, free to move them, puts the family back to covering.
   std::vector<u128> moduli = divisors_from(120, 3);
-  SearchState state = state_of(moduli);
+  Board state = state_of(moduli);
   LocalOptions options;
   options.step_limit = 100000;
   Observer silent;
@@ -184,7 +184,7 @@ TEST(HoleRepair, CoversTheHolesLeftByFreedClasses) {
 TEST(HoleRepair, LeavesTheStateAsItWasWhenNoneCovers) {
   // 3, 4, 6, 12: density 5/6 < 1, no residues cover.
   const std::vector<u128> moduli = {3, 4, 6, 12};
-  SearchState state = state_of(moduli);
+  Board state = state_of(moduli);
   greedy_complete(state, greedy_order(state));
   std::vector<u128> before;
   for (size_t i = 0; i < moduli.size(); ++i) before.push_back(state.residue(i));
