@@ -33,7 +33,7 @@ struct Plan {
   Method method = Method::local;
   uint64_t seed = 0;
   uint64_t step_limit = 0;   // local: 0 for none
-  bool exact_after = false;  // one thread of `automatic`: the exact search once local gives up
+  bool exact_after = false;  // one thread of `automatic`: turns of local and exact search
   uint32_t worker = 0;
 };
 
@@ -58,7 +58,9 @@ std::vector<ResidueClass> classes_of(const Board& state) {
   return classes;
 }
 
-PortfolioResult run_exact(Ground& g, const Plan& plan) {
+// The exact search, whole (node_limit 0) or for a number of nodes, when it is one turn
+// of several and its walk is not traced.
+PortfolioResult run_exact(Ground& g, const Plan& plan, uint64_t node_limit = 0) {
   PortfolioResult out;
   out.method = "exact";
   out.seed = plan.seed;
@@ -67,8 +69,10 @@ PortfolioResult run_exact(Ground& g, const Plan& plan) {
   exact::ExactOptions options;
   options.seed = plan.seed;
   options.stop = &g.halt;
+  options.node_limit = node_limit;
   exact::Tracer silent;
-  exact::Tracer& tracer = g.options->tracer != nullptr ? *g.options->tracer : silent;
+  exact::Tracer& tracer =
+      g.options->tracer != nullptr && node_limit == 0 ? *g.options->tracer : silent;
   const exact::ExactResult r = exact::exact_search(problem, options, tracer);
   out.nodes = r.nodes;
   const bool found = r.status == exact::ExactResult::Status::found;
@@ -129,20 +133,45 @@ PortfolioResult run_local(Ground& g, const Plan& plan) {
   return out;
 }
 
+void add_statistics(PortfolioResult& to, const PortfolioResult& from) {
+  to.steps += from.steps;
+  to.restarts += from.restarts;
+  to.repairs += from.repairs;
+  to.nodes += from.nodes;
+}
+
+// One thread of `automatic` on a small period: turns of local search and of the exact
+// search, each turn twice as long as the one before, until one of them answers. A local
+// search alone may wander for ever where no cover exists, and an exact search alone may
+// dig for long where one does; alternating, neither costs more than twice its own time.
+PortfolioResult run_turns(Ground& g, const Plan& plan) {
+  PortfolioResult best;
+  PortfolioResult totals;
+  bool have_best = false;
+  for (uint32_t turn = 0; !g.halt.load(); ++turn) {
+    const uint32_t shift = std::min<uint32_t>(turn, 40);
+    Plan local = plan;
+    local.seed = plan.seed + turn;
+    local.step_limit = AUTO_LOCAL_STEPS << shift;
+    for (PortfolioResult r : {run_local(g, local), run_exact(g, plan, AUTO_EXACT_NODES << shift)}) {
+      add_statistics(totals, r);
+      if (r.status != Status::stopped) {
+        r.steps = totals.steps, r.restarts = totals.restarts;
+        r.repairs = totals.repairs, r.nodes = totals.nodes;
+        return r;
+      }
+      if (!have_best || r.uncovered < best.uncovered) best = std::move(r), have_best = true;
+      if (g.halt.load()) break;
+    }
+  }
+  best.steps = totals.steps, best.restarts = totals.restarts;
+  best.repairs = totals.repairs, best.nodes = totals.nodes;
+  return best;
+}
+
 PortfolioResult run_plan(Ground& g, const Plan& plan) {
   if (plan.method == Method::exact) return run_exact(g, plan);
-  PortfolioResult local = run_local(g, plan);
-  if (!plan.exact_after || local.status == Status::found || g.halt.load()) return local;
-  PortfolioResult exact = run_exact(g, plan);
-  exact.steps = local.steps;
-  exact.restarts = local.restarts;
-  exact.repairs = local.repairs;
-  exact.nodes += local.nodes;
-  if (exact.status == Status::stopped && local.uncovered <= exact.uncovered) {
-    exact.classes = local.classes;
-    exact.uncovered = local.uncovered;
-  }
-  return exact;
+  return plan.exact_after ? run_turns(g, plan) : run_local(g, plan);
 }
 
 std::vector<Plan> plans_for(std::span<const u128> moduli, const PortfolioOptions& o) {
@@ -156,9 +185,8 @@ std::vector<Plan> plans_for(std::span<const u128> moduli, const PortfolioOptions
   } else if (o.method == Method::local) {
     for (uint32_t w = 0; w < jobs; ++w) plans.push_back({Method::local, seed_of(w), 0, false});
   } else if (jobs == 1) {
-    plans.push_back(asked_to_prove
-                        ? Plan{Method::exact, o.seed, 0, false}
-                        : Plan{Method::local, o.seed, exact_ok ? AUTO_LOCAL_STEPS : 0, exact_ok});
+    plans.push_back(asked_to_prove ? Plan{Method::exact, o.seed, 0, false}
+                                   : Plan{Method::local, o.seed, 0, exact_ok});
   } else {
     // The exact search takes the last thread; the first keeps the seed given.
     for (uint32_t w = 0; w < jobs; ++w) {

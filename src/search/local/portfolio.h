@@ -21,12 +21,14 @@ namespace amberlode::local {
 
 enum class Method { automatic, greedy, local, exact };
 
-// Up to this period `automatic` runs the exact search beside (or, on one thread, after) the
-// local search: its refutations there take seconds, and beyond it finding is better left
+// Up to this period `automatic` runs the exact search beside (or, on one thread, in turns
+// with) the local search: its refutations there take seconds, and beyond it finding is better left
 // to the local search.
 inline constexpr u128 AUTO_EXACT_PERIOD = 65536;
-// On one thread, the steps of local search `automatic` spends before the exact search.
+// On one thread `automatic` takes turns there: this many steps of local search, then this
+// many nodes of the exact search, then twice as many of each, and so on.
 inline constexpr uint64_t AUTO_LOCAL_STEPS = 2000;
+inline constexpr uint64_t AUTO_EXACT_NODES = 20000;
 
 struct PortfolioOptions {
   Method method = Method::automatic;
