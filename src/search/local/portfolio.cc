@@ -148,12 +148,16 @@ PortfolioResult run_turns(Ground& g, const Plan& plan) {
   PortfolioResult best;
   PortfolioResult totals;
   bool have_best = false;
-  for (uint32_t turn = 0; !g.halt.load(); ++turn) {
+  // The first local turn runs even when halted at once, so that a best family exists.
+  for (uint32_t turn = 0; turn == 0 || !g.halt.load(); ++turn) {
     const uint32_t shift = std::min<uint32_t>(turn, 40);
     Plan local = plan;
     local.seed = plan.seed + turn;
     local.step_limit = AUTO_LOCAL_STEPS << shift;
-    for (PortfolioResult r : {run_local(g, local), run_exact(g, plan, AUTO_EXACT_NODES << shift)}) {
+    // One after the other: the exact turn only when the local one did not answer.
+    for (int half = 0; half < 2 && (turn + half == 0 || !g.halt.load()); ++half) {
+      PortfolioResult r =
+          half == 0 ? run_local(g, local) : run_exact(g, plan, AUTO_EXACT_NODES << shift);
       add_statistics(totals, r);
       if (r.status != Status::stopped) {
         r.steps = totals.steps, r.restarts = totals.restarts;
@@ -161,7 +165,6 @@ PortfolioResult run_turns(Ground& g, const Plan& plan) {
         return r;
       }
       if (!have_best || r.uncovered < best.uncovered) best = std::move(r), have_best = true;
-      if (g.halt.load()) break;
     }
   }
   best.steps = totals.steps, best.restarts = totals.restarts;
