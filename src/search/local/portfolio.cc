@@ -99,7 +99,7 @@ PortfolioResult run_local(Ground& g, const Plan& plan) {
   out.method = plan.method == Method::greedy ? "greedy" : "local";
   out.seed = plan.seed;
   const std::vector<size_t> order = greedy_order(state);
-  greedy_complete(state, order, plan.seed == g.options->seed ? nullptr : &random);
+  greedy_complete(state, order, plan.seed == g.options->seed ? nullptr : &random, &g.halt);
   Observer silent;
   Observer& observer = g.options->observer != nullptr ? *g.options->observer : silent;
   uint64_t round = FIRST_ROUND;
