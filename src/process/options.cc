@@ -168,7 +168,7 @@ void append_wrapped(std::string_view text, size_t indent, std::string* s) {
 }  // namespace
 
 CommandLine read_command_line(int argc, const char* const* argv, std::span<const OptionSpec> own,
-                              std::string_view operand) {
+                              std::string_view operand, Operands operand_count) {
   const Rows rows(own);
   // Only the elements before the first null pointer count.
   int count = 0;
@@ -188,11 +188,10 @@ CommandLine read_command_line(int argc, const char* const* argv, std::span<const
   if (count == 0) return usage(none_given);
 
   CommandLine c;
-  bool have_operand = false;
   const auto add_operand = [&](std::string_view arg) {
-    if (have_operand) return false;
-    c.operand = arg;
-    have_operand = true;
+    if (!c.operands.empty() && operand_count == Operands::one) return false;
+    if (c.operands.empty()) c.operand = arg;
+    c.operands.push_back(arg);
     return true;
   };
   const std::vector<option> options = long_options(rows);
@@ -234,7 +233,7 @@ CommandLine read_command_line(int argc, const char* const* argv, std::span<const
   for (int i = optind; i < count; ++i) {
     if (!add_operand(argv[i])) return usage(too_many);
   }
-  if (!have_operand) return usage(none_given);
+  if (c.operands.empty()) return usage(none_given);
   return c;
 }
 

@@ -2,8 +2,9 @@
 // takes with its bounds, its default and its line of --help, and both the parser and the
 // help text read the rows, so that an option is described once. The parser reads the
 // command line as GNU tools read theirs (getopt_long): "--name=value" or "--name value",
-// any unambiguous abbreviation of a name, options before and after the operand, "--" to
-// end them, then exactly one operand. Every argument must be UTF-8. --help (also -h) and
+// any unambiguous abbreviation of a name, options before and after the operands, "--" to
+// end them, then one operand or, for a command that takes them, several. Every argument
+// must be UTF-8. --help (also -h) and
 // --version follow every command's own rows.
 #pragma once
 
@@ -52,24 +53,28 @@ struct OptionUse {
 
 struct CommandLine {
   enum class Kind {
-    run,           // `operand` with the options `uses`
+    run,           // `operands` with the options `uses`
     help,          // --help or -h
     version,       // --version
     usage,         // a wrong command line: `reason` says what is wrong
     invalid_utf8,  // an argument is not UTF-8: `reason` is the internal report
   };
   Kind kind = Kind::run;
-  std::string_view operand;
+  std::string_view operand;  // the first operand
+  std::vector<std::string_view> operands;
   // The options in the order given; a later use of an option overrides an earlier one.
   std::vector<OptionUse> uses;
   std::string reason;
 };
 
-// Reads the arguments against `rows`; `operand` names the one operand in the refusals ("no
+// How many operands a command takes: exactly one, or any number from one up.
+enum class Operands { one, one_or_more };
+
+// Reads the arguments against `rows`; `operand` names an operand in the refusals ("no
 // candidate given", "more than one candidate given"). Not reentrant: getopt_long keeps its
 // state in globals, which this resets on every call.
 CommandLine read_command_line(int argc, const char* const* argv, std::span<const OptionSpec> rows,
-                              std::string_view operand);
+                              std::string_view operand, Operands count = Operands::one);
 
 // The lines of --help that describe `rows`, then --help and --version: the name and its
 // value's placeholder in a column of 20, the help wrapped to 80 columns beside it.

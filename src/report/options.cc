@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view USAGE =
     "usage: amberlode-report [--json] [--holes N] [--svg FILE] [--period-limit N]\n"
     "                        [--work-budget N] [--figures LIST]\n"
-    "                        [--certificate FILE [--leaf N]] CANDIDATE.txt";
+    "                        [--certificate FILE [--leaf N]] [--coq FILE] CANDIDATE.txt";
 
 // What a --figures list may name.
 struct FigureName {
@@ -54,7 +54,7 @@ bool is_figure_list(std::string_view text) { return figure_list(text).has_value(
 
 // The rows of the table, in the order of --help; the defaults are the library's (the
 // options' test holds them to it).
-enum Row : size_t { JSON, HOLES, SVG, PERIOD_LIMIT, WORK_BUDGET, FIGURES, CERTIFICATE, LEAF };
+enum Row : size_t { JSON, HOLES, SVG, PERIOD_LIMIT, WORK_BUDGET, FIGURES, CERTIFICATE, LEAF, COQ };
 using Value = OptionSpec::Value;
 constexpr OptionSpec ROWS[] = {
     {.name = "json", .help = "print the report as JSON"},
@@ -67,10 +67,13 @@ constexpr OptionSpec ROWS[] = {
     {.name = "svg",
      .value = Value::file,
      .help = "also draw the report as an SVG picture into FILE"},
+    // A limit of 0 would refuse every family (the least period is 2); the range is that of
+    // Python's period_limit and of the certificate checker's --period-limit.
     {.name = "period-limit",
      .value = Value::number,
-     .help = "refuse a common period above N, up to 18446744073709551615",
+     .help = "refuse a common period above N, from 1 to 18446744073709551615",
      .default_text = "100000000",
+     .least = 1,
      .most = UINT64_MAX},
     {.name = "work-budget",
      .value = Value::number,
@@ -94,6 +97,10 @@ constexpr OptionSpec ROWS[] = {
      .default_text = "65536",
      .least = 1,
      .most = MAX_LEAF_BOUND},
+    {.name = "coq",
+     .value = Value::file,
+     .help = "also write the verdict as a theorem with its proof, a Coq file checked by coqc, "
+             "into FILE"},
 };
 
 // Takes one option into `*a`; its value is already known to be fit.
@@ -122,6 +129,10 @@ void take(const OptionUse& use, ReportArguments* a) {
       break;
     case LEAF:
       a->leaf_bound = static_cast<uint64_t>(use.number);  // exact: at most MAX_LEAF_BOUND
+      a->leaf_given = true;
+      break;
+    case COQ:
+      a->coq = use.text;
       break;
     default:
       break;
@@ -138,6 +149,12 @@ ReportArguments read_report_arguments(int argc, const char* const* argv) {
     case CommandLine::Kind::run:
       a.path = line.operand;
       for (const OptionUse& use : line.uses) take(use, &a);
+      // A leaf bound bounds nothing without a certificate: taking it silently would hide a
+      // slip such as a mistyped --certificate.
+      if (a.leaf_given && !a.certificate) {
+        a.kind = ReportArguments::Kind::usage;
+        a.reason = "option --leaf needs --certificate FILE";
+      }
       break;
     case CommandLine::Kind::help:
       a.kind = ReportArguments::Kind::help;
@@ -174,9 +191,9 @@ Options:
 A long option may be abbreviated to any prefix that names it alone.
 
 Exit status: 0 when the candidate passes, 1 when it fails (the report says why),
-2 for a wrong command line, 3 when the picture or the certificate could not be
-written, 4 when no picture is drawn for the family, 5 when the verdict has no
-certificate, 101 when no report could be made.
+2 for a wrong command line, 3 when the picture, the certificate or the proof could
+not be written, 4 when no picture is drawn for the family, 5 when the verdict has
+no certificate or no proof, 101 when no report could be made.
 )";
   return s;
 }

@@ -32,10 +32,10 @@ constexpr OptionSpec ROWS[] = {
     {.name = "a-name-longer-than-its-column", .value = Value::file, .help = "a file"},
 };
 
-CommandLine read(std::vector<const char*> argv) {
+CommandLine read(std::vector<const char*> argv, Operands count = Operands::one) {
   const int argc = static_cast<int>(argv.size());
   argv.push_back(nullptr);
-  return read_command_line(argc, argv.data(), ROWS, "seed");
+  return read_command_line(argc, argv.data(), ROWS, "seed", count);
 }
 
 TEST(OptionTable, Refusals) {
@@ -86,6 +86,17 @@ TEST(OptionTable, UsesInTheOrderGiven) {
   }
   EXPECT_EQ(read({"cmd", "s", "-h"}).kind, CommandLine::Kind::help);
   EXPECT_EQ(read({"cmd", "--vers", "--bogus"}).kind, CommandLine::Kind::version);
+}
+
+// A command that takes several operands gets them in order, wherever the options are.
+TEST(OptionTable, SeveralOperands) {
+  const CommandLine line =
+      read({"cmd", "a", "--alpha", "b", "--", "--alpine", "c"}, Operands::one_or_more);
+  ASSERT_EQ(line.kind, CommandLine::Kind::run) << line.reason;
+  EXPECT_EQ(line.operands, (std::vector<std::string_view>{"a", "b", "--alpine", "c"}));
+  EXPECT_EQ(line.operand, "a");
+  ASSERT_EQ(line.uses.size(), 1u);
+  EXPECT_EQ(read({"cmd", "--alpha"}, Operands::one_or_more).reason, "no seed given");
 }
 
 TEST(OptionTable, HelpLaidOutFromTheRows) {

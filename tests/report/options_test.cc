@@ -25,6 +25,7 @@ struct Case {
   Figures figures = DEFAULT_FIGURES;
   const char* certificate = nullptr;
   uint64_t leaf_bound = CertificateOptions().leaf_bound;
+  const char* coq = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -53,6 +54,10 @@ TEST_P(ReportOptionsTable, Reads) {
       EXPECT_EQ(*a.certificate, c.certificate);
     }
     EXPECT_EQ(a.leaf_bound, c.leaf_bound);
+    EXPECT_EQ(a.coq.has_value(), c.coq != nullptr);
+    if (a.coq && c.coq) {
+      EXPECT_EQ(*a.coq, c.coq);
+    }
   } else if (c.kind != Kind::help && c.kind != Kind::version) {
     EXPECT_EQ(a.reason, c.path_or_reason);
   }
@@ -154,16 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
              .path_or_reason = "c.txt",
              .period_limit = UINT64_MAX,
              .work_budget = UINT64_MAX},
-        Case{.name = "PeriodLimitAndWorkBudgetZero",
-             .argv = {R, "--period-limit=0", "--work-budget", "0", "c.txt"},
+        Case{.name = "PeriodLimitOneAndWorkBudgetZero",
+             .argv = {R, "--period-limit=1", "--work-budget", "0", "c.txt"},
              .kind = Kind::run,
              .path_or_reason = "c.txt",
-             .period_limit = 0,
+             .period_limit = 1,
              .work_budget = 0},
+        // One range with Python's period_limit and the certificate checker's --period-limit.
+        Case{"PeriodLimitZero",
+             {R, "--period-limit=0", "c.txt"},
+             Kind::usage,
+             "option --period-limit needs an integer from 1 to 18446744073709551615, not '0'"},
         Case{"PeriodLimitTooLarge",
              {R, "--period-limit=18446744073709551616", "c.txt"},
              Kind::usage,
-             "option --period-limit needs an integer from 0 to 18446744073709551615, not "
+             "option --period-limit needs an integer from 1 to 18446744073709551615, not "
              "'18446744073709551616'"},
         Case{"WorkBudgetNotANumber",
              {R, "--work-budget=1e9", "c.txt"},
@@ -219,12 +229,17 @@ INSTANTIATE_TEST_SUITE_P(
              .path_or_reason = "c.txt",
              .certificate = "--json",
              .leaf_bound = 1048576},
-        // Without --certificate the leaf bound is read all the same, and has no effect.
-        Case{.name = "LeafAlone",
-             .argv = {R, "--leaf=+0002", "c.txt"},
+        Case{.name = "LeafInTheCandidatesSyntax",
+             .argv = {R, "--leaf=+0002", "--certificate", "c.cert", "c.txt"},
              .kind = Kind::run,
              .path_or_reason = "c.txt",
+             .certificate = "c.cert",
              .leaf_bound = 2},
+        // A leaf bound without a certificate bounds nothing: a slip, not taken silently.
+        Case{"LeafWithoutCertificate",
+             {R, "--leaf=2", "c.txt"},
+             Kind::usage,
+             "option --leaf needs --certificate FILE"},
         Case{"LeafZero",
              {R, "--certificate=c.cert", "--leaf=0", "c.txt"},
              Kind::usage,
@@ -250,6 +265,19 @@ INSTANTIATE_TEST_SUITE_P(
              {R, "--certificate=", "c.txt"},
              Kind::usage,
              "option --certificate needs a file name"},
+        Case{.name = "CoqBesideCertificate",
+             .argv = {R, "--coq", "p.v", "--certificate=c.cert", "c.txt", "--co=q.v"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .certificate = "c.cert",
+             .coq = "q.v"},
+        Case{
+            "CoqWithoutFile", {R, "c.txt", "--coq"}, Kind::usage, "option --coq needs a file name"},
+        Case{"CoqEmpty", {R, "--coq=", "c.txt"}, Kind::usage, "option --coq needs a file name"},
+        Case{"CertificateOrCoq",
+             {R, "--c=p", "c.txt"},
+             Kind::usage,
+             "ambiguous option '--c=p' (could be --certificate or --coq)"},
         Case{"NotUtf8",
              {R, "c.txt", "\xFF"},
              Kind::invalid_utf8,

@@ -5,13 +5,19 @@ namespace amberlode::exact {
 
 ProofWriter::ProofWriter(std::span<const uint32_t> moduli) : moduli_(moduli.begin(), moduli.end()) {
   text_ = "amberlode refutation 1\nmoduli";
-  for (uint32_t n : moduli_) text_ += " " + std::to_string(n);
+  for (uint32_t n : moduli_) {
+    text_ += ' ';
+    text_ += std::to_string(n);
+  }
   text_ += "\n";
 }
 
 void ProofWriter::symmetry(std::span<const size_t> translated, bool restricted, size_t unit_class) {
   text_ += "translate";
-  for (size_t j : translated) text_ += " " + std::to_string(moduli_[j]);
+  for (size_t j : translated) {
+    text_ += ' ';
+    text_ += std::to_string(moduli_[j]);
+  }
   text_ += "\n";
   if (restricted) text_ += "units " + std::to_string(moduli_[unit_class]) + "\n";
 }
@@ -23,7 +29,10 @@ void ProofWriter::split(uint32_t part, uint32_t parts, uint32_t depth) {
 
 void ProofWriter::branch(uint32_t x, std::span<const uint32_t> classes) {
   text_ += "branch " + std::to_string(x);
-  for (uint32_t j : classes) text_ += " " + std::to_string(moduli_[j]);
+  for (uint32_t j : classes) {
+    text_ += ' ';
+    text_ += std::to_string(moduli_[j]);
+  }
   text_ += "\n";
 }
 
