@@ -90,14 +90,9 @@ PortfolioResult run_exact(Ground& g, const Plan& plan, uint64_t node_limit = 0) 
 
 // Greedy, then rounds of tabu search of doubling length, with repairs of the holes
 // between them, until a cover, the step limit or the halt.
-PortfolioResult run_local(Ground& g, const Plan& plan) {
-  std::vector<ResidueClass> start;
-  for (const u128 n : g.moduli) start.push_back({n, 0});
-  Board state(start, g.options->limits);
-  Random random(plan.seed);
-  PortfolioResult out;
-  out.method = plan.method == Method::greedy ? "greedy" : "local";
-  out.seed = plan.seed;
+// Greedy, then rounds of tabu search of doubling length with repairs of the holes between
+// them, on `state`, until a cover, the step limit or the halt.
+void improve(Ground& g, const Plan& plan, Board& state, Random& random, PortfolioResult& out) {
   const std::vector<size_t> order = greedy_order(state);
   greedy_complete(state, order, plan.seed == g.options->seed ? nullptr : &random, &g.halt);
   Observer silent;
@@ -126,6 +121,22 @@ PortfolioResult run_local(Ground& g, const Plan& plan) {
       ++out.repairs;
       out.nodes += repair_holes(state, repair, random).nodes;
     }
+  }
+}
+
+PortfolioResult run_local(Ground& g, const Plan& plan) {
+  std::vector<ResidueClass> start;
+  for (const u128 n : g.moduli) start.push_back({n, 0});
+  Board state(start, g.options->limits);
+  Random random(plan.seed);
+  PortfolioResult out;
+  out.method = plan.method == Method::greedy ? "greedy" : "local";
+  out.seed = plan.seed;
+  try {
+    improve(g, plan, state, random, out);
+  } catch (const BoardError&) {
+    // A count above the work budget ends this worker with the family it holds: the board
+    // is as it was before the operation that could not be paid for.
   }
   out.uncovered = state.uncovered();
   out.status = out.uncovered == 0 ? Status::found : Status::stopped;
