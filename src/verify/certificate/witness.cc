@@ -18,6 +18,10 @@ namespace {
 // it.
 constexpr uint64_t WITNESS_LEAF = uint64_t{1} << 12;
 
+// Up to this period the witnesses are tested by one marking of the period (two bitsets of
+// 8 KiB) rather than class by class.
+constexpr uint64_t VERIFY_MARKING_PERIOD = uint64_t{1} << 16;
+
 struct Tracked {
   NodeClass c;
   uint32_t index;  // the class's place in the family
@@ -168,6 +172,27 @@ bool is_witness(std::span<const NodeClass> family, size_t j, uint64_t w) {
     const uint64_t m = family[i].modulus;
     const uint64_t rest = m <= UINT32_MAX ? w32 % static_cast<uint32_t>(m) : w;
     if ((rest == family[i].residue) != (i == j)) return false;
+  }
+  return true;
+}
+
+bool all_witnesses(std::span<const NodeClass> family, std::span<const uint64_t> witnesses,
+                   uint64_t period) {
+  if (period > VERIFY_MARKING_PERIOD) {
+    for (size_t j = 0; j < witnesses.size(); ++j) {
+      if (witnesses[j] >= period || !is_witness(family, j, witnesses[j])) return false;
+    }
+    return true;
+  }
+  // One marking of Z/L tells every residue covered exactly once, in place of a division
+  // by every modulus for every witness.
+  StretchMarks marks;
+  marks.mark(family, period);
+  for (size_t j = 0; j < witnesses.size(); ++j) {
+    const uint64_t w = witnesses[j];
+    if (w >= period || w % family[j].modulus != family[j].residue || !marks.covered_once(w)) {
+      return false;
+    }
   }
   return true;
 }
