@@ -108,11 +108,9 @@ void produce_split(std::span<const NodeClass> family, uint64_t period, size_t wi
            "a class before the check's inessential class has no residue of its own");
     return;
   }
-  for (size_t j = 0; j < witnessed; ++j) {
-    if (!is_witness(family, j, found.witnesses[j])) {
-      refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
-      return;
-    }
+  if (!all_witnesses(family, found.witnesses, period)) {
+    refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
+    return;
   }
 
   // The root: the family (without class i), in canonical form. The classes with a

@@ -1,9 +1,9 @@
 // The proof tree's builder; see proof.h.
 #include "verify/certificate/proof.h"
 
+#include <numeric>
 #include <utility>
 
-#include "base/arith.h"
 #include "base/hash.h"
 #include "verify/certificate/split_plan.h"
 
@@ -51,7 +51,7 @@ uint32_t ProofBuilder::visit(std::vector<NodeClass> node) {
   for (const NodeClass& c : node) {
     // Exact: every modulus divides a period below 2^64, and so does their lcm.
     if (period % c.modulus != 0) {
-      period = static_cast<uint64_t>(period / gcd_u128(period, c.modulus) * c.modulus);
+      period = period / std::gcd(period, c.modulus) * c.modulus;
     }
   }
   ProofNode out;
