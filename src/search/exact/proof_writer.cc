@@ -9,11 +9,12 @@ ProofWriter::ProofWriter(std::span<const uint32_t> moduli) : moduli_(moduli.begi
   text_ += "\n";
 }
 
-void ProofWriter::symmetry(std::span<const size_t> translated, bool restricted, size_t unit_class) {
-  text_ += "translate";
-  for (size_t j : translated) text_ += " " + std::to_string(moduli_[j]);
+void ProofWriter::group(uint32_t modulus) { text_ += "group " + std::to_string(modulus) + "\n"; }
+
+void ProofWriter::place(size_t j, std::span<const uint32_t> residues) {
+  text_ += "place " + std::to_string(moduli_[j]);
+  for (uint32_t a : residues) text_ += " " + std::to_string(a);
   text_ += "\n";
-  if (restricted) text_ += "units " + std::to_string(moduli_[unit_class]) + "\n";
 }
 
 void ProofWriter::split(uint32_t part, uint32_t parts, uint32_t depth) {

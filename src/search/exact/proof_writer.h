@@ -16,7 +16,8 @@ class ProofWriter : public Tracer {
  public:
   explicit ProofWriter(std::span<const uint32_t> moduli);
 
-  void symmetry(std::span<const size_t> translated, bool restricted, size_t unit_class) override;
+  void group(uint32_t modulus) override;
+  void place(size_t j, std::span<const uint32_t> residues) override;
   void split(uint32_t part, uint32_t parts, uint32_t depth) override;
   void branch(uint32_t x, std::span<const uint32_t> classes) override;
   void bound(uint32_t prime) override;

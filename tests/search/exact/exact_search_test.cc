@@ -182,7 +182,7 @@ TEST(ExactSearch, SameSeedSameWalk) {
 }
 
 TEST(ExactSearch, StopsOnTheNodeLimitAndTheFlagWithTheBestSoFar) {
-  ExactProblem problem = problem_of(divisors_from(240, 4));
+  ExactProblem problem = problem_of(divisors_from(5040, 7));
   Tracer silent;
   ExactOptions limited;
   limited.node_limit = 50;
