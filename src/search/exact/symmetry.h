@@ -35,9 +35,10 @@ struct AffineMap {
 };
 
 // The largest group the search keeps in full: the maps that keep the first class, at
-// most this many, so a stabiliser is at most a few megabytes and its orbits cost little
-// beside the tree.
-inline constexpr uint64_t SYMMETRY_GROUP_LIMIT = uint64_t{1} << 18;
+// most this many (32 MB), so that the period 9240 with least modulus 7 gets the whole
+// group of Z/9240; the stabilisers below shrink fast, and their orbits cost little beside
+// the tree.
+inline constexpr uint64_t SYMMETRY_GROUP_LIMIT = uint64_t{1} << 22;
 
 // The modulus M of the group the search breaks, for moduli dividing `period`, of which
 // `least` is the smallest: the largest divisor M of the period that `least` divides with

@@ -306,8 +306,9 @@ TEST(Symmetry, OrbitsOfTheMapsThatKeepClassesAgreeWithTheDefinition) {
 
 TEST(Symmetry, GroupModulusKeepsTheGroupSmall) {
   EXPECT_EQ(symmetry_modulus(240, 4), 240u);  // 240 * 64 / 4 maps
-  // phi(5040) * 5040 / 7 is above the limit; half of the period is not.
-  EXPECT_EQ(symmetry_modulus(5040, 7), 2520u);
+  // phi(9240) * 9240 / 7 is within the limit, phi(18480) * 18480 / 7 is not.
+  EXPECT_EQ(symmetry_modulus(9240, 7), 9240u);
+  EXPECT_EQ(symmetry_modulus(18480, 7), 9240u);
   EXPECT_EQ(symmetry_modulus(7, 7), 7u);
   std::vector<uint32_t> moduli = {2, 3};
   EXPECT_TRUE(acts_trivially(stabiliser_of_class(2, 2, 1), moduli));
