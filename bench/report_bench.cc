@@ -98,7 +98,7 @@ void marking(benchmark::State& state, const Family* f) {
 void split(benchmark::State& state, const Family* f) {
   bool answered = false;
   for (auto _ : state) {
-    CountBudget budget{BUDGET};
+    WorkBudget budget{BUDGET};
     const std::optional<Coverage> c =
         count_coverage(f->classes, static_cast<uint64_t>(f->period), 10, {}, &budget);
     answered = c.has_value();
@@ -115,7 +115,7 @@ void uncovered(benchmark::State& state, const Family* f) {
     weighted.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue), 1});
   }
   for (auto _ : state) {
-    CountBudget budget{BUDGET};
+    WorkBudget budget{BUDGET};
     Counter counter(weighted, static_cast<uint64_t>(f->period), &budget);
     benchmark::DoNotOptimize(counter.uncovered());
   }

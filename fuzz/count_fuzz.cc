@@ -23,18 +23,6 @@ namespace {
 
 constexpr uint64_t MAX_PERIOD = uint64_t{1} << 18;
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
 bool same(const Coverage& a, const Coverage& b) {
   if (a.uncovered_count != b.uncovered_count || a.first_holes != b.first_holes ||
       a.hole_period != b.hole_period || a.hole_class_count != b.hole_class_count ||
@@ -106,11 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const auto l64 = static_cast<uint64_t>(l);
   const Coverage marked = analyse_coverage(classes, l, 8);
-  CountBudget ample{uint64_t{1} << 40};
+  WorkBudget ample{uint64_t{1} << 40};
   const std::optional<Coverage> counted = count_coverage(classes, l64, 8, {}, &ample);
   require(counted.has_value(), "the split answers under an ample budget");
   require(same(*counted, marked), "the split's figures are the marking's");
-  CountBudget tight{uint64_t{budget_byte} * budget_byte * 16};
+  WorkBudget tight{uint64_t{budget_byte} * budget_byte * 16};
   const std::optional<Coverage> limited = count_coverage(classes, l64, 8, {}, &tight);
   require(!limited || same(*limited, marked), "a split under a small budget never differs");
   return 0;

@@ -1,8 +1,11 @@
 // What the fuzz targets share: the failure that libFuzzer (or the corpus replay) reports,
-// and small models of the text rules written apart from the checker's own code, so that a
-// target compares two independent answers rather than one answer with itself.
+// the reader of the input as a stream of bytes, and small models of the text rules written
+// apart from the checker's own code, so that a target compares two independent answers
+// rather than one answer with itself.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -33,6 +36,19 @@ namespace amberlode::fuzz {
 inline void require(bool holds, const char* property, std::string_view detail = {}) {
   if (!holds) broken(property, detail);
 }
+
+// The input one byte at a time, then zeros once it is used up.
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool empty() const { return at_ >= size_; }
+  uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
 
 // The code points of `bytes`, or nothing when it is not strict UTF-8. Decodes by value
 // (then refuses overlong forms, surrogates and values above U+10FFFF), where the checker

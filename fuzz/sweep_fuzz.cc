@@ -28,18 +28,6 @@ namespace {
 
 constexpr uint64_t MAX_PERIOD = uint64_t{1} << 20;
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
 std::string describe(const std::vector<ResidueClass>& classes) {
   std::string s;
   for (const ResidueClass& c : classes)

@@ -30,19 +30,8 @@ fi
 echo "$(tr -cd '\0' <"$tmp/format-files" | wc -c) files checked"
 
 echo "-- layering"
-# Each folder of src/ includes only itself and the folders below it, in this order; a
-# command's folder (src/report) sits on the process layer it shares (src/process).
-layers=(base candidate verify search lib process check report find)
-for i in "${!layers[@]}"; do
-  allowed=$(IFS='|'; echo "${layers[*]:0:$((i + 1))}")
-  if git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- "src/${layers[$i]}/" |
-    grep -vE "#[[:space:]]*include[[:space:]]*\"($allowed)/" \
-    >"$tmp/layering.txt"; then
-    cat "$tmp/layering.txt"
-    echo "FAILED: src/${layers[$i]} includes a folder above it" >&2
-    failed=1
-  fi
-done
+# The table of what each folder of src/ may include is .ci/layering.sh's own.
+.ci/layering.sh || failed=1
 # The public headers: below src/lib a layer may include the shared types (and the version
 # macros they include) only; the checks, the report and the umbrella header belong to
 # src/lib and the layers above it.
@@ -54,8 +43,6 @@ if git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<amberlode/' -- \
   echo "FAILED: a layer below src/lib includes a public header other than amberlode/types.h" >&2
   failed=1
 fi
-ls -d src/*/ | sed 's#src/##; s#/$##' | grep -vxE "$(IFS='|'; echo "${layers[*]}")" &&
-  { echo "FAILED: a folder of src/ without a place among the layers above" >&2; failed=1; }
 
 echo "-- clang-tidy"
 cmake -S . -B build/lint -G Ninja -DAMBERLODE_BENCH=ON -DAMBERLODE_PYTHON=ON \

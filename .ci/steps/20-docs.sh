@@ -20,6 +20,15 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
 
+echo "-- least address space"
+# The manual pages say from which address-space limit the static commands start (LIMITS
+# in amberlode(1)): each must run there still.
+for pair in amberlode:1300 amberlode-report:2600; do
+  command=${pair%%:*} least=${pair##*:}
+  sh -c "ulimit -v $least && exec build/release/$command examples/erdos-12.txt" \
+    >/dev/null 2>&1 || fail "build/release/$command does not run under ulimit -v $least"
+done
+
 echo "-- manual page"
 lint_man_page "$page" AMBERLODE
 grep -q "^DIAGNOSTICS" "$tmp/page.txt" || fail "man -l $page rendered no DIAGNOSTICS section"

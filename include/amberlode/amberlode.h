@@ -23,7 +23,19 @@
 //   own line cannot be held.
 #pragma once
 
+// Below C++20 nothing here compiles: one clear error instead, however many of the
+// library's headers are included.
+#if __cplusplus < 202002L
+#ifndef AMBERLODE_BELOW_CXX20
+#define AMBERLODE_BELOW_CXX20
+#error \
+    "amberlode needs C++20 or later: compile with -std=c++20 (CMake's amberlode targets ask for it)"
+#endif
+#else
+
 #include <amberlode/certificate.h>
 #include <amberlode/check.h>
 #include <amberlode/report.h>
 #include <amberlode/types.h>
+
+#endif  // C++20

@@ -3,6 +3,16 @@
 // section "Certificates").
 #pragma once
 
+// Below C++20 nothing here compiles: one clear error instead, however many of the
+// library's headers are included.
+#if __cplusplus < 202002L
+#ifndef AMBERLODE_BELOW_CXX20
+#define AMBERLODE_BELOW_CXX20
+#error \
+    "amberlode needs C++20 or later: compile with -std=c++20 (CMake's amberlode targets ask for it)"
+#endif
+#else
+
 #include <amberlode/types.h>
 
 #include <cstdint>
@@ -54,3 +64,5 @@ AMBERLODE_API Certificate certificate_classes(u128 cutoff, std::span<const Resid
                                               const CertificateOptions& options = {});
 
 }  // namespace amberlode
+
+#endif  // C++20

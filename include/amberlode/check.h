@@ -1,6 +1,16 @@
 // The checks: a candidate's text or its classes in, the command's verdict out.
 #pragma once
 
+// Below C++20 nothing here compiles: one clear error instead, however many of the
+// library's headers are included.
+#if __cplusplus < 202002L
+#ifndef AMBERLODE_BELOW_CXX20
+#define AMBERLODE_BELOW_CXX20
+#error \
+    "amberlode needs C++20 or later: compile with -std=c++20 (CMake's amberlode targets ask for it)"
+#endif
+#else
+
 #include <amberlode/types.h>
 
 #include <span>
@@ -35,3 +45,5 @@ AMBERLODE_API Verdict check_classes(u128 cutoff, std::span<const ResidueClass> c
 AMBERLODE_API std::string verdict_line(const Verdict& verdict);
 
 }  // namespace amberlode
+
+#endif  // C++20

@@ -1,6 +1,16 @@
 // The report of a family: its verdict, coverage, classes and irredundant subfamily.
 #pragma once
 
+// Below C++20 nothing here compiles: one clear error instead, however many of the
+// library's headers are included.
+#if __cplusplus < 202002L
+#ifndef AMBERLODE_BELOW_CXX20
+#define AMBERLODE_BELOW_CXX20
+#error \
+    "amberlode needs C++20 or later: compile with -std=c++20 (CMake's amberlode targets ask for it)"
+#endif
+#else
+
 #include <amberlode/types.h>
 
 #include <cstddef>
@@ -190,3 +200,5 @@ AMBERLODE_API std::string report_summary(const Report& report);
 AMBERLODE_API std::string report_svg(const Report& report);
 
 }  // namespace amberlode
+
+#endif  // C++20

@@ -2,10 +2,15 @@
 // verdict of a check with its rules.
 #pragma once
 
+// Below C++20 nothing here compiles: one clear error instead, however many of the
+// library's headers are included.
 #if __cplusplus < 202002L
+#ifndef AMBERLODE_BELOW_CXX20
+#define AMBERLODE_BELOW_CXX20
 #error \
     "amberlode needs C++20 or later: compile with -std=c++20 (CMake's amberlode targets ask for it)"
 #endif
+#else
 
 #include <cstdint>
 #include <string>
@@ -99,3 +104,5 @@ struct Limits {
 AMBERLODE_API std::string to_decimal(u128 value);
 
 }  // namespace amberlode
+
+#endif  // C++20

@@ -76,15 +76,16 @@ class KeyboardInterruptArrives(unittest.TestCase):
         """)
 
     def test_report(self):
-        # The report of 10^6 classes cycling over the divisors of 99459360 runs for
-        # seconds when its work budget allows it. The process then exits as usual while the
+        # The report of 4 * 10^6 classes cycling over the divisors of 99459360 runs for
+        # seconds when its work budget allows it (10^6 of them take about 0.5 s, no longer
+        # than the wait before the signal). The process then exits as usual while the
         # abandoned worker may still be in the call: the exit waits a little and ends it.
         lines = self.run_case("""
             period = 99459360
             divisors = [d for d in range(2, 10**4) if period % d == 0]
             divisors = sorted(set(divisors + [period // d for d in divisors]))
-            text = "%d %d\\n" % (period, 10**6) + "".join(
-                "%d 0\\n" % divisors[i % len(divisors)] for i in range(10**6))
+            text = "%d %d\\n" % (period, 4 * 10**6) + "".join(
+                "%d 0\\n" % divisors[i % len(divisors)] for i in range(4 * 10**6))
             run(lambda: amberlode.report_text(text, work_budget=2**63))
             print("answered")
         """)

@@ -5,7 +5,6 @@
 #include <amberlode/check.h>
 
 #include <algorithm>
-#include <array>
 #include <new>
 #include <optional>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "verify/certificate/proof.h"
 #include "verify/certificate/witness.h"
 #include "verify/certificate/writer.h"
+#include "verify/marking.h"
 
 namespace amberlode {
 
@@ -36,9 +36,9 @@ bool is_hole(std::span<const NodeClass> family, uint64_t h) {
 }
 
 // Up to this period, with a leaf bound at least as large, the proof is one direct node and
-// the witnesses come from one count marking of Z/L on the stack (a byte a residue, within
-// the first-level cache). The general search marks such a family the same way, so the
-// witnesses are the same: the first residue of each class that no other class covers.
+// the witnesses come from one marking of Z/L (two bitsets, within the first-level cache).
+// The general search finds the same witnesses on such a family: the first residue of each
+// class that no other class covers.
 constexpr uint64_t DIRECT_PERIOD = 4096;
 
 // The certificate of a covering family of period L <= min(leaf bound, DIRECT_PERIOD):
@@ -53,35 +53,21 @@ void produce_direct(std::span<const NodeClass> family, uint64_t period, size_t w
            "finding the witnesses would cost more than the work budget");
     return;
   }
-  // Counts saturate at 2: once, or more than once.
-  std::array<uint8_t, DIRECT_PERIOD> count;
-  std::fill_n(count.begin(), period, uint8_t{0});
-  for (const NodeClass& c : family) {
-    for (uint64_t s = c.residue; s < period; s += c.modulus) {
-      count[s] = static_cast<uint8_t>(std::min(count[s] + 1, 2));
-    }
-  }
+  StretchMarks marks;
+  marks.mark(family, period);
   std::vector<uint64_t> witnesses(witnessed);
   for (size_t j = 0; j < witnessed; ++j) {
-    uint64_t s = family[j].residue;
-    while (s < period && count[s] != 1) s += family[j].modulus;
-    if (s >= period) {
+    witnesses[j] = marks.first_own_residue(family[j]);  // in class j and in no other
+    if (witnesses[j] >= period) {
       refuse(out, Certificate::Status::internal,
              "a class before the check's inessential class has no residue of its own");
       return;
     }
-    witnesses[j] = s;  // in class j and, counted once, in no other
   }
   // The root covers: every residue is covered, and without the inessential class every
   // residue of that class is still covered by another.
-  bool covers = std::find(count.begin(), count.begin() + static_cast<std::ptrdiff_t>(period),
-                          uint8_t{0}) == count.begin() + static_cast<std::ptrdiff_t>(period);
-  if (inessential) {
-    const NodeClass& gone = family[witnessed];
-    for (uint64_t s = gone.residue; s < period && covers; s += gone.modulus) {
-      covers = count[s] == 2;
-    }
-  }
+  const bool covers =
+      marks.first_hole() == period && !(inessential && marks.has_own_residue(family[witnessed]));
   if (!covers) {
     refuse(out, Certificate::Status::internal, "a node of the coverage proof does not cover");
     return;
@@ -98,6 +84,57 @@ void produce_direct(std::span<const NodeClass> family, uint64_t period, size_t w
       family.size(), period,
       inessential ? "INESSENTIAL " + std::to_string(witnessed + 1) : std::string("PASS"), witnesses,
       nodes);
+  out->status = Certificate::Status::produced;
+}
+
+// The certificate of a covering family through the split: the witnesses of classes
+// 0..witnessed-1, each checked, then the proof of the root (the family less the
+// inessential class at `witnessed`, when there is one) in canonical form.
+void produce_split(std::span<const NodeClass> family, uint64_t period, size_t witnessed,
+                   bool inessential, const CertificateOptions& options, Certificate* out) {
+  const Verdict& v = out->verdict;
+  const uint64_t budget = options.work_budget;
+  const std::vector<PrimePower> primes = factor_u64(period);
+  WitnessSearch found = find_witnesses(family, primes, witnessed, budget);
+  if (found.status == WitnessSearch::Status::too_costly) {
+    refuse(out, Certificate::Status::too_costly,
+           "finding the witnesses would cost more than the work budget");
+    return;
+  }
+  if (found.status == WitnessSearch::Status::missing) {
+    refuse(out, Certificate::Status::internal,
+           "a class before the check's inessential class has no residue of its own");
+    return;
+  }
+  for (size_t j = 0; j < witnessed; ++j) {
+    if (!is_witness(family, j, found.witnesses[j])) {
+      refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
+      return;
+    }
+  }
+
+  // The root: the family (without class i), in canonical form. The classes with a
+  // witness lie in no other class, and the family is sorted by strictly increasing moduli.
+  std::vector<NodeClass> root(family.begin(), family.end());
+  if (inessential) root.erase(root.begin() + static_cast<std::ptrdiff_t>(witnessed));
+  reduce_node(&root, witnessed);
+  ProofBuilder builder(primes, options.leaf_bound, budget - std::min(budget, found.work));
+  const ProofBuilder::Status proved = builder.prove(std::move(root));
+  if (proved == ProofBuilder::Status::too_costly) {
+    refuse(out, Certificate::Status::too_costly,
+           "the coverage proof would cost more than the work budget");
+    return;
+  }
+  if (proved == ProofBuilder::Status::uncovered) {
+    refuse(out, Certificate::Status::internal, "a node of the coverage proof does not cover");
+    return;
+  }
+  const std::string verdict =
+      inessential ? "INESSENTIAL " + std::to_string(v.class_number) : std::string("PASS");
+  out->text = write_proof_certificate(family.size(), v.period, verdict,
+                                      std::span<const uint64_t>(found.witnesses), builder.nodes());
+  out->nodes = builder.nodes().size();
+  for (const ProofNode& node : builder.nodes()) out->node_classes += node.classes.size();
   out->status = Certificate::Status::produced;
 }
 
@@ -142,48 +179,7 @@ void produce(std::span<const ResidueClass> classes, const CertificateOptions& op
     produce_direct(family, period, witnessed, inessential, budget, out);
     return;
   }
-  const std::vector<PrimePower> primes = factor_u64(period);
-  WitnessSearch found = find_witnesses(family, primes, witnessed, budget);
-  if (found.status == WitnessSearch::Status::too_costly) {
-    refuse(out, Certificate::Status::too_costly,
-           "finding the witnesses would cost more than the work budget");
-    return;
-  }
-  if (found.status == WitnessSearch::Status::missing) {
-    refuse(out, Certificate::Status::internal,
-           "a class before the check's inessential class has no residue of its own");
-    return;
-  }
-  for (size_t j = 0; j < witnessed; ++j) {
-    if (!is_witness(family, j, found.witnesses[j])) {
-      refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
-      return;
-    }
-  }
-
-  // The root: the family (without class i), in canonical form. The classes with a
-  // witness lie in no other class, and the family is sorted by strictly increasing moduli.
-  std::vector<NodeClass> root = family;
-  if (inessential) root.erase(root.begin() + static_cast<std::ptrdiff_t>(witnessed));
-  reduce_node(&root, witnessed);
-  ProofBuilder builder(primes, options.leaf_bound, budget - std::min(budget, found.work));
-  const ProofBuilder::Status proved = builder.prove(std::move(root));
-  if (proved == ProofBuilder::Status::too_costly) {
-    refuse(out, Certificate::Status::too_costly,
-           "the coverage proof would cost more than the work budget");
-    return;
-  }
-  if (proved == ProofBuilder::Status::uncovered) {
-    refuse(out, Certificate::Status::internal, "a node of the coverage proof does not cover");
-    return;
-  }
-  const std::string verdict =
-      inessential ? "INESSENTIAL " + std::to_string(v.class_number) : std::string("PASS");
-  out->text = write_proof_certificate(family.size(), v.period, verdict,
-                                      std::span<const uint64_t>(found.witnesses), builder.nodes());
-  out->nodes = builder.nodes().size();
-  for (const ProofNode& node : builder.nodes()) out->node_classes += node.classes.size();
-  out->status = Certificate::Status::produced;
+  produce_split(family, period, witnessed, inessential, options, out);
 }
 
 bool has_certificate(const Verdict& v) {

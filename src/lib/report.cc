@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/arith.h"
+#include "candidate/writer.h"
 #include "lib/checked.h"
 #include "verify/count/analysis.h"
 #include "verify/coverage.h"
@@ -61,7 +62,7 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
   // Exact: the period is at most the period limit, below 2^64.
   const auto l = static_cast<uint64_t>(period);
   if (period > SAFETY_LIMIT) {
-    CountBudget budget{options.work_budget};
+    WorkBudget budget{options.work_budget};
     return count_coverage(classes, l, options.holes, wanted, &budget);
   }
   const uint64_t marking = marking_work(classes, period);
@@ -75,9 +76,9 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
   if ((period <= MARKING_FIRST_PERIOD || wanted.picture) && marking <= MARKING_WORK_LIMIT) {
     return marked();
   }
-  CountBudget budget{marking <= MARKING_WORK_LIMIT
-                         ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
-                         : options.work_budget};
+  WorkBudget budget{marking <= MARKING_WORK_LIMIT
+                        ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
+                        : options.work_budget};
   std::optional<Coverage> counted = count_coverage(classes, l, options.holes, wanted, &budget);
   if (counted || marking > MARKING_WORK_LIMIT) return counted;
   return marked();
@@ -145,11 +146,10 @@ void fill_classes(Report* report, const Coverage& cov, std::span<const ResidueCl
 void fill_subfamily(Report* report, Coverage* cov, std::span<const ResidueClass> given) {
   Report& r = *report;
   r.irredundant = std::move(cov->irredundant);
-  r.irredundant_text = to_decimal(r.cutoff) + " " + std::to_string(r.irredundant.size()) + "\n";
-  for (const uint64_t number : r.irredundant) {
-    const ResidueClass& c = given[number - 1];
-    r.irredundant_text += to_decimal(c.modulus) + " " + to_decimal(c.residue) + "\n";
-  }
+  std::vector<ResidueClass> kept;
+  kept.reserve(r.irredundant.size());
+  for (const uint64_t number : r.irredundant) kept.push_back(given[number - 1]);
+  r.irredundant_text = candidate_text(r.cutoff, kept);
 }
 
 void fill_picture(Report* report, const Coverage& cov) {

@@ -15,9 +15,9 @@ namespace amberlode {
 int exit_status(const Verdict& verdict) {
   switch (verdict.kind) {
     case Verdict::Kind::pass:
-      return 0;
+      return PASS_STATUS;
     case Verdict::Kind::fail:
-      return 1;
+      return FAIL_STATUS;
     case Verdict::Kind::internal:
       break;
   }

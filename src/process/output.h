@@ -6,14 +6,12 @@
 
 #include <string_view>
 
+#include "process/status.h"
 #include "process/system.h"
 
 namespace amberlode {
 
-// The exit status of a run that reached no verdict.
-inline constexpr int INTERNAL_FAILURE_STATUS = 101;
-
-// The exit status of a verdict: 0 for a pass, 1 for a fail, INTERNAL_FAILURE_STATUS when
+// The exit status of a verdict: PASS_STATUS, FAIL_STATUS, or INTERNAL_FAILURE_STATUS when
 // none was reached.
 int exit_status(const Verdict& verdict);
 

@@ -2,7 +2,7 @@
 // optionally its picture and its certificate. Exit status: the verdict's (0 pass, 1 fail),
 // 2 for a wrong command line, 3 when the picture or the certificate could not be written,
 // 4 when the picture cannot show the family, 5 when the verdict has no certificate, 101
-// when no report could be made (report/status.h).
+// when no report could be made (process/status.h).
 #include <amberlode/amberlode.h>
 #include <unistd.h>
 
@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
 
 namespace {
 
-void run(int argc, char** argv) {
-  const ReportArguments args = read_report_arguments(argc, argv);
+// Ends the run unless the arguments ask for a report.
+void answer_unless_run(const ReportArguments& args) {
   switch (args.kind) {
     case ReportArguments::Kind::invalid_utf8:
       internal_failure(REPORT_COMMAND, args.reason);
@@ -66,53 +66,76 @@ void run(int argc, char** argv) {
     case ReportArguments::Kind::run:
       break;
   }
-  ReportOptions options = args.options;
-  // The picture is drawn from figures of its own; asking for it asks for them.
-  if (args.svg) options.figures = options.figures | Figures::picture;
+}
 
-  CandidateText text;
+// The family of the candidate at `args.path`, read into `*text` and checked once: the
+// report and the certificate both start from it. Ends the run with the FAIL line when the
+// file cannot be read (or is not UTF-8, without --json).
+CheckedFamily load_family(const ReportArguments& args, const ReportOptions& options,
+                          CandidateText* text) {
   std::string err;
   LoadFailure failure = LoadFailure::unreadable;
-  // The family is checked once; the report and the certificate both start from it.
   std::optional<CheckedFamily> family;
-  if (load_candidate(args.path, &text, &err, default_system(), &failure)) {
-    family = make_family(text.view(), options);
+  if (load_candidate(args.path, text, &err, default_system(), &failure)) {
+    family = make_family(text->view(), options);
   } else if (failure == LoadFailure::not_utf8 && args.json) {
     // Not UTF-8 is a verdict on the candidate, and JSON readers get a document for it.
     family = make_not_utf8_family(err, options);
   } else {
     fail(err);
   }
-  std::optional<Report> report;
-  if (family) report = make_report(*family, options);
+  if (!family) out_of_memory(WHILE_ANALYSING);
+  return std::move(*family);
+}
+
+// The report of `family`; ends the run as an internal failure when none was made.
+Report analyse(const CheckedFamily& family, const ReportOptions& options) {
+  std::optional<Report> report = make_report(family, options);
   if (!report) out_of_memory(WHILE_ANALYSING);
   if (report->verdict.kind == Verdict::Kind::internal) {
     internal_failure(REPORT_COMMAND, report->verdict.reason);
   }
   if (report->analysis == Analysis::out_of_memory) out_of_memory(WHILE_ANALYSING);
-  const int status = exit_status(report->verdict);
+  return std::move(*report);
+}
+
+// The certificate of `family` under the report's limits.
+Certificate certify(const CheckedFamily& family, const ReportOptions& options,
+                    uint64_t leaf_bound) {
+  CertificateOptions c;
+  static_cast<Limits&>(c) = options;
+  c.leaf_bound = leaf_bound;
+  std::optional<Certificate> certificate = make_certificate(family, c);
+  if (!certificate) out_of_memory(WHILE_CERTIFYING);
+  if (certificate->status == Certificate::Status::internal) {
+    internal_failure(REPORT_COMMAND, "certificate: " + certificate->reason);
+  }
+  return std::move(*certificate);
+}
+
+void run(int argc, char** argv) {
+  const ReportArguments args = read_report_arguments(argc, argv);
+  answer_unless_run(args);
+  ReportOptions options = args.options;
+  // The picture is drawn from figures of its own; asking for it asks for them.
+  if (args.svg) options.figures = options.figures | Figures::picture;
+
+  CandidateText text;
+  const CheckedFamily family = load_family(args, options, &text);
+  const Report report = analyse(family, options);
+  const int status = exit_status(report.verdict);
 
   // Everything is rendered before anything is written, so that memory running out in a
   // writer leaves no half-report on standard output.
-  const std::optional<std::string> document = render_document(*report, args.json, status);
+  const std::optional<std::string> document = render_document(report, args.json, status);
   if (!document) out_of_memory(args.json ? WHILE_WRITING_JSON : WHILE_WRITING);
   std::optional<std::string> picture;
   if (args.svg) {
-    picture = render_picture(*report);
+    picture = render_picture(report);
     if (!picture) out_of_memory(WHILE_DRAWING);
   }
-  const bool drawn = picture_drawn(*report);
   std::optional<Certificate> certificate;
-  if (args.certificate) {
-    CertificateOptions c;
-    static_cast<Limits&>(c) = options;
-    c.leaf_bound = args.leaf_bound;
-    certificate = make_certificate(*family, c);
-    if (!certificate) out_of_memory(WHILE_CERTIFYING);
-    if (certificate->status == Certificate::Status::internal) {
-      internal_failure(REPORT_COMMAND, "certificate: " + certificate->reason);
-    }
-  }
+  if (args.certificate) certificate = certify(family, options, args.leaf_bound);
 
   // Each output that fell short adds a line to standard error; the status is the
   // smallest of theirs.
@@ -122,10 +145,11 @@ void run(int argc, char** argv) {
     end_status = end_status == status ? why : std::min(end_status, why);
     note += std::string(REPORT_COMMAND) + ": " + line + "\n";
   };
+  std::string err;
   if (args.svg) {
     if (!save_file(*args.svg, *picture, &err)) {
       tell(NOT_WRITTEN_STATUS, err);
-    } else if (!drawn) {
+    } else if (!picture_drawn(report)) {
       tell(NO_PICTURE_STATUS,
            "no picture drawn: the period is above " + to_decimal(PICTURE_PERIOD_LIMIT));
     }

@@ -1,7 +1,5 @@
-// The command line of amberlode-report, read by getopt_long as GNU tools read theirs:
-// "--name=value" or "--name value", any unambiguous abbreviation of a name, options before
-// and after the candidate, "--" to end them, then exactly one candidate path. Every
-// argument must be UTF-8.
+// The command line of amberlode-report: its options, read through the process layer's
+// option table (process/options.h), then exactly one candidate path.
 #pragma once
 
 #include <amberlode/certificate.h>

@@ -14,6 +14,8 @@
 #include <map>
 #include <numeric>
 
+#include "verify/irredundant.h"
+
 namespace amberlode {
 
 namespace {
@@ -162,11 +164,7 @@ uint32_t least_hole_period(const std::vector<uint16_t>& marks, uint32_t period, 
   return d;
 }
 
-// The subfamily that one pass in file order keeps, dropping each class that is
-// inessential among the classes still there. Dropping an inessential class leaves every
-// essential class essential, so this is what repeated checks would keep. A copy with
-// another copy after it is always dropped, so a distinct class is decided at its last
-// copy, and one that holds a residue of its own (`sole`) is kept from the start.
+// The irredundant subfamily (verify/irredundant.h), each class's fate told by marking.
 //
 // A pending class j is kept exactly when some residue r has j as its last class and no
 // other class holding r is kept: the earlier ones are then all dropped and the later ones
@@ -176,6 +174,69 @@ uint32_t least_hole_period(const std::vector<uint16_t>& marks, uint32_t period, 
 //
 // Each pass costs about the marking pass; once `work_limit` would be passed the result is
 // left incomplete and false returned.
+// One pass of irredundant(), which supposes every pending class (not kept, rank at least
+// `decided`) dropped: the rank of the first of them kept all the same, or m. A plain
+// function rather than the closure irredundant() hands on, so that its loops keep the
+// sizes in registers (a closure's captures are read again after every store through a
+// reference; bench/README.md has the figures).
+struct PassScratch {
+  std::vector<size_t> base_last;
+  std::vector<uint16_t> base_kept;
+  std::vector<size_t> last;
+  std::vector<uint16_t> kept_count;
+  std::vector<uint32_t> cursor;
+};
+size_t first_kept_by_marking(const Family& f, const Blocks& blocks, uint32_t period,
+                             const std::vector<size_t>& rank, const std::vector<uint8_t>& kept,
+                             size_t decided, PassScratch* s) {
+  const size_t m = f.distinct.size();
+  // Per residue of a block: the rank of the last class holding it (m for none) and how
+  // many kept classes hold it; the small classes' share comes from the base.
+  const uint32_t base = blocks.base;
+  std::vector<size_t>& base_last = s->base_last;
+  std::vector<uint16_t>& base_kept = s->base_kept;
+  std::vector<size_t>& last = s->last;
+  std::vector<uint16_t>& kept_count = s->kept_count;
+  std::vector<uint32_t>& cursor = s->cursor;
+  std::fill(base_last.begin(), base_last.end(), m);
+  std::fill(base_kept.begin(), base_kept.end(), uint16_t{0});
+  for (size_t j = 0; j < m; ++j) {
+    const Distinct& d = f.distinct[j];
+    cursor[j] = d.residue;
+    if (!blocks.small[j]) continue;
+    for (uint32_t r = d.residue; r < base; r += d.modulus) {
+      if (base_last[r] == m || base_last[r] < rank[j]) base_last[r] = rank[j];
+      base_kept[r] += kept[j];
+    }
+  }
+  size_t first = m;
+  for (uint32_t lo = 0; lo < period; lo += blocks.size) {
+    const uint32_t len = std::min(period - lo, blocks.size);
+    for (uint32_t i = 0; i < len; i += base) {
+      std::copy(base_last.begin(), base_last.end(), last.begin() + i);
+      std::copy(base_kept.begin(), base_kept.end(), kept_count.begin() + i);
+    }
+    const uint32_t hi = lo + len;
+    for (size_t j = 0; j < m; ++j) {
+      if (blocks.small[j]) continue;
+      const uint32_t n = f.distinct[j].modulus;
+      const size_t rj = rank[j];
+      uint32_t r = cursor[j];
+      for (; r < hi; r += n) {
+        size_t& l = last[r - lo];
+        if (l == m || l < rj) l = rj;
+        kept_count[r - lo] += kept[j];
+      }
+      cursor[j] = r;
+    }
+    for (uint32_t i = 0; i < len; ++i) {
+      const size_t l = last[i];
+      if (kept_count[i] == 0 && l >= decided && l < first) first = l;
+    }
+  }
+  return first;
+}
+
 bool irredundant(const Family& f, const Blocks& blocks, uint32_t period,
                  const std::vector<uint8_t>& sole, uint64_t work_limit,
                  std::vector<uint64_t>* numbers) {
@@ -183,77 +244,20 @@ bool irredundant(const Family& f, const Blocks& blocks, uint32_t period,
   for (const Distinct& d : f.distinct) pass_work += period / d.modulus;
   uint64_t spent = 0;
   const size_t m = f.distinct.size();
-  std::vector<size_t> rank(m);  // order of decision: by last copy
-  {
-    std::vector<size_t> by_last(m);
-    std::iota(by_last.begin(), by_last.end(), size_t{0});
-    std::sort(by_last.begin(), by_last.end(),
-              [&](size_t a, size_t b) { return f.distinct[a].last < f.distinct[b].last; });
-    for (size_t i = 0; i < m; ++i) rank[by_last[i]] = i;
-  }
-  // Per residue of a block: the rank of the last class holding it (m for none) and how
-  // many kept classes hold it; the small classes' share comes from the base.
-  const uint32_t base = blocks.base;
-  std::vector<uint8_t> kept(sole);
-  std::vector<size_t> base_last(base);
-  std::vector<uint16_t> base_kept(base);
-  std::vector<size_t> last(blocks.size);
-  std::vector<uint16_t> kept_count(blocks.size);
-  std::vector<uint32_t> cursor(m);
-  size_t decided = 0;  // pending classes of lower rank are decided
-  for (;;) {
-    // Nothing left to decide (a minimal family has every class kept from the start).
-    bool pending = false;
-    for (size_t j = 0; j < m && !pending; ++j) pending = !kept[j] && rank[j] >= decided;
-    if (!pending) break;
-    if (work_limit - spent < pass_work) return false;
+  PassScratch scratch{std::vector<size_t>(blocks.base), std::vector<uint16_t>(blocks.base),
+                      std::vector<size_t>(blocks.size), std::vector<uint16_t>(blocks.size),
+                      std::vector<uint32_t>(m)};
+  const auto first_kept = [&](const DecisionOrder& order, const std::vector<uint8_t>& kept,
+                              size_t decided) -> std::optional<size_t> {
+    if (work_limit - spent < pass_work) return std::nullopt;
     spent += pass_work;
-    std::fill(base_last.begin(), base_last.end(), m);
-    std::fill(base_kept.begin(), base_kept.end(), uint16_t{0});
-    for (size_t j = 0; j < m; ++j) {
-      const Distinct& d = f.distinct[j];
-      cursor[j] = d.residue;
-      if (!blocks.small[j]) continue;
-      for (uint32_t r = d.residue; r < base; r += d.modulus) {
-        if (base_last[r] == m || base_last[r] < rank[j]) base_last[r] = rank[j];
-        base_kept[r] += kept[j];
-      }
-    }
-    size_t first = m;  // rank of the first pending class kept under the supposition
-    for (uint32_t lo = 0; lo < period; lo += blocks.size) {
-      const uint32_t len = std::min(period - lo, blocks.size);
-      for (uint32_t i = 0; i < len; i += base) {
-        std::copy(base_last.begin(), base_last.end(), last.begin() + i);
-        std::copy(base_kept.begin(), base_kept.end(), kept_count.begin() + i);
-      }
-      const uint32_t hi = lo + len;
-      for (size_t j = 0; j < m; ++j) {
-        if (blocks.small[j]) continue;
-        const uint32_t n = f.distinct[j].modulus;
-        const size_t rj = rank[j];
-        uint32_t r = cursor[j];
-        for (; r < hi; r += n) {
-          size_t& l = last[r - lo];
-          if (l == m || l < rj) l = rj;
-          kept_count[r - lo] += kept[j];
-        }
-        cursor[j] = r;
-      }
-      for (uint32_t i = 0; i < len; ++i) {
-        const size_t l = last[i];
-        if (kept_count[i] == 0 && l >= decided && l < first) first = l;
-      }
-    }
-    if (first == m) break;
-    for (size_t j = 0; j < m; ++j) {
-      if (rank[j] == first) kept[j] = 1;
-    }
-    decided = first + 1;
-  }
-  for (size_t j = 0; j < m; ++j) {
-    if (kept[j]) numbers->push_back(f.distinct[j].last + 1);
-  }
-  std::sort(numbers->begin(), numbers->end());
+    return first_kept_by_marking(f, blocks, period, order.rank, kept, decided, &scratch);
+  };
+  std::vector<size_t> last_copy(m);
+  for (size_t j = 0; j < m; ++j) last_copy[j] = f.distinct[j].last;
+  std::optional<std::vector<uint64_t>> kept = irredundant_subfamily(last_copy, sole, first_kept);
+  if (!kept) return false;
+  *numbers = std::move(*kept);
   return true;
 }
 

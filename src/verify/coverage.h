@@ -27,6 +27,7 @@ struct ClassCoverage {
   bool shrinkable = false;
   u128 shrink_residue = 0;
   u128 shrink_modulus = 0;
+  bool operator==(const ClassCoverage&) const = default;
 };
 
 struct Coverage {
@@ -43,6 +44,7 @@ struct Coverage {
   PictureData picture;  // when asked for
   // False when the work limit ran out before every part wanted was filled.
   bool complete = true;
+  bool operator==(const Coverage&) const = default;
 };
 
 // The parts of the analysis a caller wants; the irredundant subfamily needs the coverage

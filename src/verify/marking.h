@@ -2,9 +2,9 @@
 // bitsets, covered at least once and covered at least twice. The classes of a modulus up
 // to 64 are gathered by modulus and each modulus is laid a word at a time (its residues mod
 // n repeated over two words, read at the phase of each word); a larger modulus marks
-// residue by residue. It serves the marking pass over the first
-// residues of the period, which finds an early hole before anything else is made, and the
-// bitset sweep that ends the split on a short period.
+// residue by residue. It serves the marking pass over the first residues of the period,
+// which finds an early hole before anything else is made, the bitset sweep that ends the
+// split on a short period, and the witnesses of a certificate's direct proof.
 #pragma once
 
 #include <array>
@@ -50,6 +50,19 @@ class StretchMarks {
     for (size_t w = 0; w < once_.size(); ++w) {
       for (uint64_t x = ~once_[w]; x != 0; x &= x - 1) visit(64 * w + std::countr_zero(x));
     }
+  }
+
+  // The smallest residue below the end that the class, one of those marked, alone covers;
+  // the end when there is none.
+  template <class Class>
+  uint64_t first_own_residue(const Class& c) const {
+    const uint64_t n = static_cast<uint64_t>(c.modulus);
+    for (uint64_t r = static_cast<uint64_t>(c.residue); r < end_;) {
+      if (((once_[r >> 6] & ~twice_[r >> 6]) >> (r & 63) & 1) != 0) return r;
+      if (end_ - r <= n) break;
+      r += n;
+    }
+    return end_;
   }
 
   // Whether the class, one of those marked, alone covers one of its residues below the end.

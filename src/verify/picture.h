@@ -34,6 +34,7 @@ struct BinCount {
   uint64_t least = 0;  // the least multiplicity of a covered residue in the bin, else 0
   uint64_t most = 0;   // the largest multiplicity of a residue in the bin
   uint64_t total = 0;  // the sum of the multiplicities of its residues
+  bool operator==(const BinCount&) const = default;
 };
 
 // The value y of a residue on an axis of `values` values (0 <= y < values) lies in bin
@@ -45,6 +46,7 @@ struct PictureData {
   uint32_t rows = 0;  // bins per axis
   uint32_t columns = 0;
   std::vector<BinCount> bins;  // rows * columns, row by row
+  bool operator==(const PictureData&) const = default;
 };
 
 // The layout of a picture of the period (1 <= period <= PICTURE_LIMIT), bins left empty.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "oracle/greedy.h"
 #include "verify/certificate/plain_checker.h"
 
 namespace amberlode {
@@ -238,22 +239,9 @@ TEST(Certificate, RandomFamiliesAreReadBackByAPlainChecker) {
     for (uint32_t d = 2; d <= period; ++d) {
       if (period % d == 0 && rng() % 3 != 0) moduli.push_back(d);
     }
-    std::vector<uint8_t> covered(period, 0);
-    std::vector<ResidueClass> family;
-    for (const uint32_t m : moduli) {
-      uint32_t best = 0;
-      uint32_t best_count = 0;
-      for (uint32_t a = 0; a < m; ++a) {
-        uint32_t count = 0;
-        for (uint32_t s = a; s < period; s += m) count += covered[s] == 0 ? 1 : 0;
-        if (count > best_count || (count == best_count && rng() % 4 == 0)) {
-          best = a;
-          best_count = count;
-        }
-      }
-      for (uint32_t s = best; s < period; s += m) covered[s] = 1;
-      family.push_back({m, best});
-    }
+    std::vector<ResidueClass> family =
+        oracle::greedy_family(moduli, period, std::nullopt,
+                              [&](std::span<const uint32_t> best) { return rng() % best.size(); });
     for (int drops = static_cast<int>(rng() % 40); drops > 0; --drops) {
       const Verdict v = check_classes(period, family);
       if (v.rule != Verdict::Rule::not_minimal) break;

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -16,14 +17,26 @@
 namespace amberlode {
 namespace {
 
-// Limits the address space of this process to what it maps now and `room` bytes more.
+// Limits the address space of this process to what it maps now and `room` bytes more,
+// within the hard limit it was given (raising that needs a privilege a test need not
+// have). A limit that cannot be set ends the child with status 2 and says why, so the test
+// fails rather than passing without one.
 void leave_room(size_t room) {
   std::ifstream statm("/proc/self/statm");
   size_t pages = 0;
   statm >> pages;
   const size_t now = pages * static_cast<size_t>(::sysconf(_SC_PAGE_SIZE));
-  const rlimit limit = {now + room, RLIM_INFINITY};
-  ::setrlimit(RLIMIT_AS, &limit);
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0) {
+    std::perror("getrlimit(RLIMIT_AS)");
+    _exit(2);
+  }
+  const rlim_t want = static_cast<rlim_t>(now + room);
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? want : std::min(want, limit.rlim_max);
+  if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+    std::perror("setrlimit(RLIMIT_AS)");
+    _exit(2);
+  }
 }
 
 // A report whose text and JSON are far larger than the room left: ten million holes.

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "base/arith.h"
+#include "oracle/greedy.h"
 #include "verify/admission.h"
 #include "verify/coverage_literal.h"
 
@@ -54,20 +55,13 @@ TEST(Coverage, GreedyCoversAgreeWithLiteralDefinitions) {
   std::mt19937_64 rng(7);
   for (int round = 0; round < 200; ++round) {
     const uint32_t period = std::array<uint32_t, 4>{12, 24, 48, 120}[rng() % 4];
-    std::vector<uint8_t> covered(period, 0);
-    std::vector<ResidueClass> classes;
+    std::vector<uint32_t> moduli;
     for (uint32_t d = 2; d <= period; ++d) {
-      if (period % d != 0 || rng() % 4 == 0) continue;
-      uint32_t best = static_cast<uint32_t>(rng() % d);
-      uint32_t most = 0;
-      for (uint32_t a = 0; a < d; ++a) {
-        uint32_t n = 0;
-        for (uint32_t r = a; r < period; r += d) n += covered[r] == 0;
-        if (n > most) most = n, best = a;
-      }
-      for (uint32_t r = best; r < period; r += d) covered[r] = 1;
-      classes.push_back({d, best});
+      if (period % d == 0 && rng() % 4 != 0) moduli.push_back(d);
     }
+    const std::vector<ResidueClass> classes =
+        oracle::greedy_family(moduli, period, std::nullopt,
+                              [&](std::span<const uint32_t> best) { return rng() % best.size(); });
     if (classes.empty()) continue;
     u128 l = 1;
     for (const ResidueClass& c : classes) l = l / gcd_u128(l, c.modulus) * c.modulus;

@@ -52,9 +52,13 @@ TEST(StretchMarks, AgreesWithCountingOnRandomFamilies) {
       EXPECT_EQ(got, holes) << "round " << round;
       if (!with_single) continue;
       for (const Class& c : classes) {
-        bool own = false;
-        for (uint64_t r = c.residue; r < end; r += c.modulus) own = own || hits[r] == 1;
-        EXPECT_EQ(marks.has_own_residue(c), own)
+        uint64_t first_own = end;
+        for (uint64_t r = c.residue; r < end && first_own == end; r += c.modulus) {
+          if (hits[r] == 1) first_own = r;
+        }
+        EXPECT_EQ(marks.has_own_residue(c), first_own < end)
+            << "round " << round << ", class " << c.residue << " mod " << c.modulus;
+        EXPECT_EQ(marks.first_own_residue(c), first_own)
             << "round " << round << ", class " << c.residue << " mod " << c.modulus;
       }
     }

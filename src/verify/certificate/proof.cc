@@ -4,20 +4,16 @@
 #include <utility>
 
 #include "base/arith.h"
+#include "base/hash.h"
 #include "verify/certificate/split_plan.h"
 
 namespace amberlode {
 
 uint64_t ProofBuilder::hash_of(std::span<const NodeClass> node) {
+  // Chained, not summed: a canonical node's classes come in one order, and the hash
+  // tells apart the same classes in another place of the list.
   uint64_t h = 0x9e3779b97f4a7c15 ^ node.size();
-  const auto mix = [](uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111eb;
-    return x ^ (x >> 31);
-  };
-  for (const NodeClass& c : node) h = mix(h ^ mix(c.modulus ^ mix(c.residue)));
+  for (const NodeClass& c : node) h = hash64(h ^ hash64(c.modulus ^ hash64(c.residue)));
   return h;
 }
 
@@ -67,14 +63,9 @@ uint32_t ProofBuilder::visit(std::vector<NodeClass> node) {
     out.classes = std::move(node);
     return record(std::move(out), hash);
   }
-  // The smallest prime of the node's period: one of the period's primes divides it.
-  uint64_t prime = 0;
-  for (const PrimePower& pp : primes_) {
-    if (period % pp.prime == 0) {
-      prime = pp.prime;
-      break;
-    }
-  }
+  // The split's next prime of the node's period (the smallest): one of the period's
+  // primes divides it.
+  const uint64_t prime = primes_[primes_.next(primes_.primes_of(period))].prime;
   const SplitPlan plan(node, prime);
   work_ += plan.work();
   out.prime = prime;

@@ -4,6 +4,15 @@
 // they are all covered); any other is split on the smallest prime of M, and each nonempty
 // group of the split gets as child its projected family in canonical form. The same root
 // and leaf bound always give the same nodes in the same order.
+//
+// It splits along the primes of the counting and deciding split (verify/split/: the same
+// order, the same hash), but plans on canonical nodes of its own rather than on that
+// split's nodes. A node of the split is a list of positions in the family, projected, and
+// its memo knows two nodes as equal only when they hold the same positions; a proof node
+// is written out and checked on its own, so it must be the set of classes itself, with no
+// class inside another, and two groups whose children differ in positions but not in
+// classes must share one node. Reduction makes both true, and keeps the written proof as
+// small as its distinct canonical nodes.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +24,7 @@
 #include "base/factor.h"
 #include "verify/certificate/node.h"
 #include "verify/marking.h"
+#include "verify/split/primes.h"
 
 namespace amberlode {
 
@@ -35,7 +45,9 @@ class ProofBuilder {
   // `primes`: the prime powers of a period below 2^64 that every modulus divides.
   // `leaf_bound` is at least 1.
   ProofBuilder(std::span<const PrimePower> primes, uint64_t leaf_bound, uint64_t work_budget)
-      : primes_(primes.begin(), primes.end()), leaf_bound_(leaf_bound), budget_(work_budget) {}
+      : primes_(std::vector<PrimePower>(primes.begin(), primes.end())),
+        leaf_bound_(leaf_bound),
+        budget_(work_budget) {}
 
   // Proves that `root`, already canonical, covers Z; nodes() then ends with its node.
   Status prove(std::vector<NodeClass> root);
@@ -49,7 +61,7 @@ class ProofBuilder {
   uint32_t record(ProofNode node, uint64_t hash);
   static uint64_t hash_of(std::span<const NodeClass> node);
 
-  std::vector<PrimePower> primes_;
+  SplitPrimes primes_;
   uint64_t leaf_bound_;
   uint64_t budget_;
   uint64_t work_ = 0;

@@ -29,12 +29,22 @@ SplitPlan::SplitPlan(std::span<const NodeClass> node, uint64_t prime) : prime_(p
   power_.assign(e + 1, 1);
   for (unsigned i = 1; i <= e; ++i) power_[i] = power_[i - 1] * p;
 
-  struct Entry {
-    uint64_t order;
-    unsigned depth;
-    uint64_t residue;
-    uint32_t position;
-  };
+  link_children(make_keys(sorted_entries(node, depth)));
+  for (size_t k = 0; k < keys_.size(); ++k) {
+    // The keys just inside are disjoint, so their sum is at most p^(e - d).
+    if (keys_[k].inner_sum != power_[e - keys_[k].depth]) {
+      groups_.push_back({keys_[k].depth, keys_[k].residue, static_cast<uint32_t>(k)});
+    }
+  }
+  std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
+    return std::tie(a.depth, a.residue) < std::tie(b.depth, b.residue);
+  });
+}
+
+std::vector<SplitPlan::Entry> SplitPlan::sorted_entries(std::span<const NodeClass> node,
+                                                        std::span<const unsigned> depth) {
+  const uint64_t p = prime_;
+  const unsigned e = exponent_;
   std::vector<Entry> entries;
   entries.reserve(node.size() + 1);
   entries.push_back({0, 0, 0, NONE});  // the key (0, 0), present with no class
@@ -53,8 +63,12 @@ SplitPlan::SplitPlan(std::span<const NodeClass> node, uint64_t prime) : prime_(p
     return std::tie(a.order, a.depth, a.position) < std::tie(b.order, b.depth, b.position);
   });
   work_ += entries.size() * (e + 1);
+  return entries;
+}
 
-  order_.reserve(node.size());
+std::vector<std::pair<uint32_t, uint32_t>> SplitPlan::make_keys(const std::vector<Entry>& entries) {
+  const unsigned e = exponent_;
+  order_.reserve(entries.size());
   std::vector<uint32_t> stack;
   std::vector<std::pair<uint32_t, uint32_t>> edges;  // (parent, child) in trie order
   for (size_t i = 0; i < entries.size();) {
@@ -83,6 +97,10 @@ SplitPlan::SplitPlan(std::span<const NodeClass> node, uint64_t prime) : prime_(p
     stack.push_back(k);
     i = end;
   }
+  return edges;
+}
+
+void SplitPlan::link_children(const std::vector<std::pair<uint32_t, uint32_t>>& edges) {
   // The children of each key, in trie order (a stable bucket sort of the edges by parent).
   for (const auto& [parent, child] : edges) ++keys_[parent].child_count;
   uint32_t at = 0;
@@ -96,16 +114,6 @@ SplitPlan::SplitPlan(std::span<const NodeClass> node, uint64_t prime) : prime_(p
     Key& k = keys_[parent];
     children_[k.first_child + k.child_count++] = child;
   }
-
-  for (size_t k = 0; k < keys_.size(); ++k) {
-    // The keys just inside are disjoint, so their sum is at most p^(e - d).
-    if (keys_[k].inner_sum != power_[e - keys_[k].depth]) {
-      groups_.push_back({keys_[k].depth, keys_[k].residue, static_cast<uint32_t>(k)});
-    }
-  }
-  std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
-    return std::tie(a.depth, a.residue) < std::tie(b.depth, b.residue);
-  });
 }
 
 void SplitPlan::active_positions(const Group& group, std::vector<uint32_t>* positions) const {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "verify/certificate/node.h"
@@ -53,6 +54,22 @@ class SplitPlan {
     uint32_t child_count;
   };
   static constexpr uint32_t NONE = UINT32_MAX;
+  // A class (or the key (0, 0), position NONE) by its key, in trie order.
+  struct Entry {
+    uint64_t order;
+    unsigned depth;
+    uint64_t residue;
+    uint32_t position;
+  };
+
+  // The node's classes with their keys, sorted along the trie; `depth` is each class's g.
+  std::vector<Entry> sorted_entries(std::span<const NodeClass> node,
+                                    std::span<const unsigned> depth);
+  // The distinct keys of the sorted entries with their classes and parents, into keys_
+  // and order_; returns the (parent, child) edges in trie order.
+  std::vector<std::pair<uint32_t, uint32_t>> make_keys(const std::vector<Entry>& entries);
+  // Each key's children from the edges, into children_.
+  void link_children(const std::vector<std::pair<uint32_t, uint32_t>>& edges);
 
   uint64_t prime_;
   unsigned exponent_ = 0;

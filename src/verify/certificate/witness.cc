@@ -5,14 +5,15 @@
 
 #include "base/arith.h"
 #include "verify/certificate/split_plan.h"
+#include "verify/split/primes.h"
 
 namespace amberlode {
 
 namespace {
 
 // A subproblem of period up to this is marked with counts (a byte per residue, in the
-// first-level cache) rather than split further: on BIG-PASS 2^12 took 2.8 ms, 2^10 3.1 ms,
-// 2^14 3.7 ms and 2^16 6.9 ms (bench/certificate_bench.cc).
+// first-level cache) rather than split further; bench/README.md has the figures that chose
+// it.
 constexpr uint64_t WITNESS_LEAF = uint64_t{1} << 12;
 
 struct Tracked {
@@ -23,7 +24,10 @@ struct Tracked {
 class Searcher {
  public:
   Searcher(std::span<const PrimePower> primes, size_t count, uint64_t budget)
-      : primes_(primes), budget_(budget), needed_(count, 1), left_(count) {
+      : primes_(std::vector<PrimePower>(primes.begin(), primes.end())),
+        budget_(budget),
+        needed_(count, 1),
+        left_(count) {
     out_.witnesses.assign(count, 0);
   }
 
@@ -78,13 +82,8 @@ class Searcher {
       leaf(node, c, cq, period);
       return;
     }
-    uint64_t prime = 0;
-    for (const PrimePower& pp : primes_) {
-      if (period % pp.prime == 0) {
-        prime = pp.prime;
-        break;
-      }
-    }
+    // The split's next prime of the node's period, as the proof takes it.
+    const uint64_t prime = primes_[primes_.next(primes_.primes_of(period))].prime;
     std::vector<NodeClass> plain;
     plain.reserve(node.size());
     for (const Tracked& t : node) plain.push_back(t.c);
@@ -137,7 +136,7 @@ class Searcher {
     return c + cq * u;
   }
 
-  std::span<const PrimePower> primes_;
+  SplitPrimes primes_;
   uint64_t budget_;
   std::vector<uint8_t> needed_;
   size_t left_;

@@ -14,6 +14,7 @@
 
 #include "base/factor.h"
 #include "verify/count/restrict.h"
+#include "verify/irredundant.h"
 
 namespace amberlode {
 
@@ -68,8 +69,7 @@ bool covered(std::span<const WeightedClass> family, uint64_t r) {
 
 class Analysis {
  public:
-  Analysis(std::span<const ResidueClass> classes, uint64_t period, size_t holes,
-           CountBudget* budget)
+  Analysis(std::span<const ResidueClass> classes, uint64_t period, size_t holes, WorkBudget* budget)
       : classes_(classes),
         period_(period),
         holes_(holes),
@@ -132,40 +132,47 @@ class Analysis {
     return true;
   }
 
-  // One pass in order of last copies (the earlier copies of a class are always dropped):
-  // a class is dropped when the classes still there without it cover it.
+  // The irredundant subfamily (verify/irredundant.h), each class's fate told by counting
+  // what the classes still there leave of it: the kept ones and those decided after it.
   bool subfamily(Coverage* c) {
     const size_t m = f_.distinct.size();
-    std::vector<size_t> by_last(m);
-    std::iota(by_last.begin(), by_last.end(), size_t{0});
-    std::sort(by_last.begin(), by_last.end(),
-              [&](size_t a, size_t b) { return f_.distinct[a].last < f_.distinct[b].last; });
-    std::vector<uint8_t> kept(m, 1);
     // A class that holds a residue no other distinct class holds is kept from the start.
     std::vector<WeightedClass> once(f_.weighted);
-    for (WeightedClass& c : once) c.weight = 1;
+    for (WeightedClass& w : once) w.weight = 1;
     Counter sole_count(once, period_, budget_);
     const std::optional<std::vector<uint64_t>> sole = sole_count.private_counts();
     if (!sole) return false;
-    std::vector<WeightedClass> alive;
-    for (const size_t j : by_last) {
-      if ((*sole)[j] != 0) continue;
-      alive.clear();
-      for (size_t e = 0; e < m; ++e) {
-        if (kept[e] && e != j) alive.push_back({f_.distinct[e].modulus, f_.distinct[e].residue, 1});
-      }
-      if (!restriction()) return false;
-      const Distinct& d = f_.distinct[j];
-      const std::vector<WeightedClass> within = restrict_to_class(alive, d.modulus, d.residue);
-      Counter count(within, period_ / d.modulus, budget_);
-      const std::optional<uint64_t> left = count.uncovered();
-      if (!left) return false;
-      if (*left == 0) kept[j] = 0;
-    }
+    std::vector<uint8_t> is_sole(m);
+    std::vector<size_t> last(m);
     for (size_t j = 0; j < m; ++j) {
-      if (kept[j]) c->irredundant.push_back(f_.distinct[j].last + 1);
+      is_sole[j] = (*sole)[j] != 0;
+      last[j] = f_.distinct[j].last;
     }
-    std::sort(c->irredundant.begin(), c->irredundant.end());
+    std::vector<WeightedClass> alive;
+    const auto first_kept = [&](const DecisionOrder& order, const std::vector<uint8_t>& kept,
+                                size_t from) -> std::optional<size_t> {
+      for (size_t r = from; r < m; ++r) {
+        const size_t j = order.by_rank[r];
+        if (kept[j]) continue;
+        alive.clear();
+        for (size_t e = 0; e < m; ++e) {
+          if (e != j && (kept[e] || order.rank[e] > r)) {
+            alive.push_back({f_.distinct[e].modulus, f_.distinct[e].residue, 1});
+          }
+        }
+        if (!restriction()) return std::nullopt;
+        const Distinct& d = f_.distinct[j];
+        const std::vector<WeightedClass> within = restrict_to_class(alive, d.modulus, d.residue);
+        Counter count(within, period_ / d.modulus, budget_);
+        const std::optional<uint64_t> left = count.uncovered();
+        if (!left) return std::nullopt;
+        if (*left != 0) return r;
+      }
+      return m;
+    };
+    std::optional<std::vector<uint64_t>> kept = irredundant_subfamily(last, is_sole, first_kept);
+    if (!kept) return false;
+    c->irredundant = std::move(*kept);
     return true;
   }
 
@@ -290,7 +297,7 @@ class Analysis {
   std::span<const ResidueClass> classes_;
   uint64_t period_;
   size_t holes_;
-  CountBudget* budget_;
+  WorkBudget* budget_;
   Merged f_;
   Counter counter_;
 };
@@ -299,7 +306,7 @@ class Analysis {
 
 std::optional<Coverage> count_coverage(std::span<const ResidueClass> classes, uint64_t period,
                                        size_t holes, const CoverageWanted& wanted,
-                                       CountBudget* budget) {
+                                       WorkBudget* budget) {
   Analysis a(classes, period, holes, budget);
   Coverage c;
   const bool subfamily = wanted.subfamily;

@@ -19,6 +19,6 @@ namespace amberlode {
 // filled. Throws std::bad_alloc when memory runs out.
 std::optional<Coverage> count_coverage(std::span<const ResidueClass> classes, uint64_t period,
                                        size_t holes, const CoverageWanted& wanted,
-                                       CountBudget* budget);
+                                       WorkBudget* budget);
 
 }  // namespace amberlode

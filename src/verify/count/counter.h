@@ -6,9 +6,10 @@
 // it. Values t that no class tells apart (the p-adic digits of the residues, walked as a
 // trie) share one projected family, equal projected families met again are counted once
 // (a memo keyed by class positions and primes still to split), and a short period ends in
-// a marking of its residues. The smallest holes are found by a search over the same tree,
-// residues rebuilt by the Chinese remainder theorem. Every count is exact; the counter
-// spends at most its work budget and then says so instead of answering.
+// a marking of its residues: the prime split of verify/split/. The smallest holes are
+// found by a search over the same tree, residues rebuilt by the Chinese remainder theorem.
+// Every count is exact; the counter spends at most its work budget and then says so
+// instead of answering.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,8 @@
 #include <span>
 #include <utility>
 #include <vector>
+
+#include "verify/split/budget.h"
 
 namespace amberlode {
 
@@ -32,22 +35,14 @@ struct WeightedClass {
 // (m, c): c residues are covered exactly m times (weights summed); m increasing, c > 0.
 using Histogram = std::vector<std::pair<uint64_t, uint64_t>>;
 
-// Work shared by every counter of one analysis: about one unit per class looked at in a
-// node of the split, per residue marked, per hole candidate tried.
-struct CountBudget {
-  uint64_t limit = 0;
-  uint64_t spent = 0;
-  bool spend(uint64_t work) {
-    spent += work;
-    return spent <= limit;
-  }
-};
-
 class Counter {
  public:
-  // `period` is below 2^64 and a multiple of every modulus. The classes are not copied:
-  // they must outlive the counter.
-  Counter(std::span<const WeightedClass> classes, uint64_t period, CountBudget* budget);
+  // `period` is below 2^64 and a multiple of every modulus. The counter keeps its own
+  // copy of the classes. It splits the primes of `first` (a divisor of the period) before
+  // the others, each smallest first; every answer is the same in any order, only its
+  // cost differs. The budget is shared with whoever else the caller gives it to.
+  Counter(std::span<const WeightedClass> classes, uint64_t period, WorkBudget* budget,
+          uint64_t first = 1);
   ~Counter();
   Counter(const Counter&) = delete;
   Counter& operator=(const Counter&) = delete;
@@ -61,6 +56,14 @@ class Counter {
   // The `count` smallest uncovered residues below `below`, increasing (fewer when there
   // are fewer). Nothing is reserved beyond the holes found.
   std::optional<std::vector<uint64_t>> smallest_holes(size_t count, uint64_t below);
+
+  // For n dividing the period: counts[r], r = 0..n-1, is the number of residues x of the
+  // period in no class with x = r (mod n). The split runs along the primes of n first, so
+  // the cost is that of one count and n entries (n counts are allocated: the caller bounds n).
+  std::optional<std::vector<uint64_t>> uncovered_by_residue(uint64_t n);
+  // For n dividing the period and a < n: the number of residues x of the period in no
+  // class with x = a (mod n), counted over the family restricted to that class (restrict.h).
+  std::optional<uint64_t> uncovered_in_class(uint64_t n, uint64_t a);
 
  private:
   class Impl;

@@ -6,9 +6,12 @@
 namespace amberlode {
 
 GroupWalk::GroupWalk(Lists& lists, std::span<const SplitClass> node, const PrimePower& power,
-                     uint16_t bit, uint64_t* work)
-    : lists_(lists), p_(power.prime), work_(work) {
+                     uint16_t bit)
+    : lists_(lists), p_(power.prime) {
   const uint64_t p = p_;
+  // Exact: p^e divides the period, below 2^64, so e < 64 and every power fits.
+  power_below_[power.exponent] = 1;
+  for (unsigned d = power.exponent; d > 0; --d) power_below_[d - 1] = power_below_[d] * p;
   std::vector<SplitClass>& active = lists.active;
   std::vector<Deep>& deep = lists.deep;
   std::vector<uint64_t>& digits = lists.digits;
@@ -46,7 +49,6 @@ GroupWalk::GroupWalk(Lists& lists, std::span<const SplitClass> node, const Prime
   std::sort(deep.begin(), deep.end(), [](const Deep& a, const Deep& b) {
     return a.key != b.key ? a.key < b.key : a.f < b.f;
   });
-  *work += deep.size();
 }
 
 }  // namespace amberlode

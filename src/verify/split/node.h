@@ -1,24 +1,22 @@
-// A node of the split tree: the classes of a subproblem as it holds them, and what a visit
-// of a node comes to. All values are below the period, which is below 2^64, so residues
-// and moduli are held in 64 bits and every product is taken in 128.
+// A class as a node of the prime split holds it. The split owns its classes: a node is a
+// list of these, copied from the family when the split is made, so nothing the caller
+// changes afterwards reaches a node or an answer remembered for one. All values are below
+// the period, which is below 2^64, so residues and moduli are held in 64 bits and every
+// product is taken in 128.
 #pragma once
 
 #include <cstdint>
 
 namespace amberlode {
 
-// One class as a subproblem holds it: modulus and residue projected onto the primes not
-// yet split off, its file position, and which primes of the period still divide the
-// modulus (bit i for prime i, smallest first).
+// Modulus and residue projected onto the primes not yet split off, the class's position
+// in the family, and which primes of the period still divide the modulus (bit i for the
+// i-th smallest prime, whatever order the primes are split in; see primes.h).
 struct SplitClass {
   uint64_t modulus;
   uint64_t residue;
   uint32_t index;
   uint16_t primes;
 };
-
-// covered: no hole (and in full mode every class's own residues here were looked for);
-// hole: a residue of the subproblem lies in none of its classes; over: out of budget.
-enum class NodeStatus { covered, hole, over };
 
 }  // namespace amberlode

@@ -3,12 +3,13 @@
 // (sweep_literal.h). This file is the dispatcher; the work is done by two methods, each
 // exact, in folders of their own, after a marking pass that is cheap enough to run first.
 //
-//  - The marking pass (marking.h) marks the first PREFIX_RESIDUES residues: an early hole
+//  - The marking pass (../marking.h) marks the first PREFIX_RESIDUES residues: an early hole
 //    ends the sweep at once, and over a period up to MARKING_PERIOD it is the whole sweep.
-//  - The split (split/): the question over Z/L splits along the prime powers of L
-//    (smallest prime first) into questions over Z/(L/q), one per group of residues mod q
-//    that no class tells apart; equal subproblems are memoised, small ones end in a bitset
-//    sweep, and the smallest hole is found by a search over the split tree. Its cost
+//  - The split (split/, the decision's use of the prime split of ../split/): the question
+//    over Z/L splits along the prime powers of L (smallest prime first) into questions over
+//    Z/(L/q), one per group of residues mod q that no class tells apart; equal subproblems
+//    are memoised, small ones end in a bitset sweep, and the smallest hole is found by a
+//    search over the split tree. Its cost
 //    depends on the structure of the family, not on L; when its tree grows past a budget
 //    it gives up.
 //  - The block sweep (block/), behind the split for every admitted period: a plan is made
@@ -19,12 +20,12 @@
 //    hole; residues covered once are where classes show a residue of their own.
 //
 // Reading order, folder by folder:
-//  - here: class.h (a class in 32 bits), bits.h (word helpers), marking.h (the marking of
-//    a stretch of residues, used by the pass and by the split's leaves), then this file
-//    and sweep.cc;
-//  - split/: split.h (the method and its budget), node.h, memo.h, group_walk.h (the
-//    groups of a split through the digit trie), tree.h (the recursion with its budgets),
-//    hole_search.h (the smallest hole), and split.cc, which runs them;
+//  - here: class.h (a class in 32 bits), then this file and sweep.cc; the word helpers
+//    (../bits.h) and the marking of a stretch of residues (../marking.h), used by the pass
+//    and by the split's leaves, lie below this folder;
+//  - split/: split.h (the method and its budget), tree.h (the recursion with its budgets,
+//    on the split's node, memo and group walk of ../split/), hole_search.h (the smallest
+//    hole), and split.cc, which runs them;
 //  - block/: lattice.h (divisors of the period), containment.h, choice.h (cost model and
 //    pattern choice), pattern.h, calendar.h (single hits), probe.h (essentiality), plan.h,
 //    block.h and block.cc.

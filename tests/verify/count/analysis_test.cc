@@ -8,10 +8,13 @@
 #include <random>
 
 #include "base/arith.h"
+#include "oracle/greedy.h"
 
 namespace amberlode {
 namespace {
 
+// Every member that both analyses fill (the picture is the marking's alone), member by
+// member where a difference needs naming; each class whole.
 void expect_same(const Coverage& a, const Coverage& b) {
   EXPECT_EQ(a.uncovered_count, b.uncovered_count);
   EXPECT_EQ(a.first_holes, b.first_holes);
@@ -22,17 +25,11 @@ void expect_same(const Coverage& a, const Coverage& b) {
   EXPECT_EQ(a.irredundant, b.irredundant);
   ASSERT_EQ(a.classes.size(), b.classes.size());
   for (size_t i = 0; i < a.classes.size(); ++i) {
-    SCOPED_TRACE("class " + std::to_string(i + 1));
-    const ClassCoverage& x = a.classes[i];
-    const ClassCoverage& y = b.classes[i];
-    EXPECT_EQ(x.private_count, y.private_count);
-    EXPECT_EQ(x.has_witness, y.has_witness);
-    EXPECT_EQ(x.witness, y.witness);
-    EXPECT_EQ(x.contained_in, y.contained_in);
-    EXPECT_EQ(x.shrinkable, y.shrinkable);
-    EXPECT_EQ(x.shrink_residue, y.shrink_residue);
-    EXPECT_EQ(x.shrink_modulus, y.shrink_modulus);
+    EXPECT_TRUE(a.classes[i] == b.classes[i]) << "class " << i + 1;
   }
+  Coverage without_picture = a;
+  without_picture.picture = b.picture;
+  EXPECT_TRUE(without_picture == b);
 }
 
 u128 period_of(const std::vector<ResidueClass>& classes) {
@@ -43,7 +40,7 @@ u128 period_of(const std::vector<ResidueClass>& classes) {
 
 void expect_agrees(const std::vector<ResidueClass>& classes, size_t holes) {
   const u128 l = period_of(classes);
-  CountBudget budget{uint64_t{1} << 40};
+  WorkBudget budget{uint64_t{1} << 40};
   const std::optional<Coverage> counted =
       count_coverage(classes, static_cast<uint64_t>(l), holes, {}, &budget);
   ASSERT_TRUE(counted.has_value());
@@ -94,20 +91,13 @@ TEST(CountCoverage, AgreesWithMarkingOnGreedyCovers) {
   const uint32_t periods[] = {48, 120, 720, 5040, 10080, 55440};
   for (int round = 0; round < 60; ++round) {
     const uint32_t period = periods[rng() % std::size(periods)];
-    std::vector<uint8_t> covered(period, 0);
-    std::vector<ResidueClass> classes;
+    std::vector<uint32_t> moduli;
     for (const uint32_t d : divisors_of(period)) {
-      if (d == 1 || rng() % 3 == 0) continue;
-      uint32_t best = static_cast<uint32_t>(rng() % d);
-      uint32_t most = 0;
-      for (uint32_t a = 0; a < d; ++a) {
-        uint32_t n = 0;
-        for (uint32_t r = a; r < period; r += d) n += covered[r] == 0;
-        if (n > most) most = n, best = a;
-      }
-      for (uint32_t r = best; r < period; r += d) covered[r] = 1;
-      classes.push_back({d, best});
+      if (d != 1 && rng() % 3 != 0) moduli.push_back(d);
     }
+    std::vector<ResidueClass> classes =
+        oracle::greedy_family(moduli, period, std::nullopt,
+                              [&](std::span<const uint32_t> best) { return rng() % best.size(); });
     if (classes.empty()) continue;
     if (round % 3 == 0) classes.pop_back();  // a near-cover
     SCOPED_TRACE("round " + std::to_string(round));
@@ -126,7 +116,7 @@ TEST(CountCoverage, CopiesAreWeighted) {
 // Every hole asked for (SIZE_MAX): exactly the holes there are, smallest first.
 TEST(CountCoverage, ListsEveryHoleWhenAskedForAll) {
   const std::vector<ResidueClass> classes = {{2, 0}, {3, 0}, {5, 0}};
-  CountBudget budget{uint64_t{1} << 30};
+  WorkBudget budget{uint64_t{1} << 30};
   const std::optional<Coverage> c = count_coverage(classes, 30, SIZE_MAX, {}, &budget);
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->first_holes, (std::vector<u128>{1, 7, 11, 13, 17, 19, 23, 29}));
@@ -147,7 +137,7 @@ TEST(CountCoverage, CopiesOfEveryDivisorAreCountedWithinTheBudget) {
   }
   std::vector<ResidueClass> classes;
   for (size_t i = 0; i < 100000; ++i) classes.push_back({divisors[i % divisors.size()], 0});
-  CountBudget budget{uint64_t{1} << 28};
+  WorkBudget budget{uint64_t{1} << 28};
   const std::optional<Coverage> c = count_coverage(classes, PERIOD, 10, {}, &budget);
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->uncovered_count, 18247680u);
@@ -162,14 +152,14 @@ TEST(CountCoverage, GivesUpPastItsBudget) {
   for (const uint32_t d : divisors_of(83160)) {
     if (d > 1) classes.push_back({d, (d * 7 + 3) % d});
   }
-  CountBudget budget{1000};
+  WorkBudget budget{1000};
   EXPECT_FALSE(count_coverage(classes, 83160, 10, {}, &budget).has_value());
 }
 
 // Only the parts asked for are filled.
 TEST(CountCoverage, FillsOnlyThePartsWanted) {
   const std::vector<ResidueClass> erdos = {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}};
-  CountBudget budget{uint64_t{1} << 30};
+  WorkBudget budget{uint64_t{1} << 30};
   const std::optional<Coverage> c = count_coverage(
       erdos, 12, 10, {.coverage = true, .classes = false, .subfamily = false}, &budget);
   ASSERT_TRUE(c.has_value());

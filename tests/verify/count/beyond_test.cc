@@ -84,7 +84,7 @@ TEST(CountBeyondLimit, AgreesWithChunkedMarking) {
     }
     classes.push_back({period, rng() % period});
     const Chunked want = mark_in_chunks(classes, period);
-    CountBudget budget{uint64_t{1} << 32};
+    WorkBudget budget{uint64_t{1} << 32};
     const std::optional<Coverage> got = count_coverage(
         classes, period, 10, {.coverage = true, .classes = true, .subfamily = false}, &budget);
     ASSERT_TRUE(got.has_value());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "oracle/greedy.h"
 #include "oracle/marking_sweep.h"
 #include "verify/coverage_literal.h"
 #include "verify/sweep/block/block.h"
@@ -82,14 +83,6 @@ const std::array<PlanOptions, 7> PLANS = {{
 constexpr SplitBudget AMPLE = {1 << 24, uint64_t{1} << 32, uint64_t{1} << 32};
 constexpr SplitBudget TIGHT = {3, 40, 40};
 
-// How often the split decided alone under the ample budget, and how often it gave up
-// under the tight one: the paths are really taken.
-struct SplitCounts {
-  int decided = 0;
-  int gave_up = 0;
-};
-SplitCounts split_counts;
-
 // The split alone, from no prior knowledge: its result if it decides.
 std::optional<SweepResult> split_alone(const Classes& classes, const SplitBudget& budget) {
   const SplitOutcome out = split_sweep(classes, static_cast<uint64_t>(period_of(classes)),
@@ -99,8 +92,10 @@ std::optional<SweepResult> split_alone(const Classes& classes, const SplitBudget
 }
 
 // The literal verdict, after checking that the marking sweep, the split, the fallback to
-// the block sweep and every plan of the block sweep give it too.
-SweepResult expect_agreement(const Classes& classes) {
+// the block sweep and every plan of the block sweep give it too. Counts into *gave_up
+// the times the split alone gave up under the tight budget, so that a caller can see
+// that the fallback's path is really taken.
+SweepResult expect_agreement(const Classes& classes, int* gave_up = nullptr) {
   const u128 period = period_of(classes);
   const SweepResult want = sweep_residues_literal(classes, period);
   EXPECT_EQ(oracle::marking_sweep(classes, period), want) << describe(classes);
@@ -109,13 +104,12 @@ SweepResult expect_agreement(const Classes& classes) {
   EXPECT_TRUE(split.has_value()) << "split gave up: " << describe(classes);
   if (split) {
     EXPECT_EQ(*split, want) << "split: " << describe(classes);
-    ++split_counts.decided;
   }
   const std::optional<SweepResult> tight = split_alone(classes, TIGHT);
   if (tight) {
     EXPECT_EQ(*tight, want) << "split, tight budget: " << describe(classes);
-  } else {
-    ++split_counts.gave_up;
+  } else if (gave_up != nullptr) {
+    ++*gave_up;
   }
   EXPECT_EQ(sweep_residues(classes, period, TIGHT), want) << "fallback: " << describe(classes);
   // The report's coverage analysis agrees with the literal definitions on it too.
@@ -241,28 +235,9 @@ class FamilyMaker {
 
   Classes greedy(const std::vector<uint32_t>& moduli, uint32_t period,
                  std::optional<uint32_t> hole) {
-    std::vector<uint8_t> covered(period, 0);
-    std::vector<uint32_t> open(period);
-    Classes c;
-    for (const uint32_t n : moduli) {
-      std::fill(open.begin(), open.begin() + n, 0);
-      for (uint32_t r = 0; r < period; ++r) open[r % n] += covered[r] == 0 ? 1 : 0;
-      uint32_t best = n;
-      uint32_t ties = 0;
-      for (uint32_t a = 0; a < n; ++a) {
-        if (hole && *hole % n == a) continue;
-        if (best == n || open[a] > open[best]) {
-          best = a;
-          ties = 1;
-        } else if (open[a] == open[best] && pick(++ties) == 0) {
-          best = a;
-        }
-      }
-      if (best == n) continue;  // the only residue would cover the hole
-      c.push_back({n, best});
-      for (uint32_t r = best; r < period; r += n) covered[r] = 1;
-    }
-    return c;
+    return oracle::greedy_family(moduli, period, hole, [&](std::span<const uint32_t> best) {
+      return pick(static_cast<uint32_t>(best.size()));
+    });
   }
 
   // Drops the first inessential class, one at a time, until none is left.
@@ -308,12 +283,13 @@ TEST(SweepDifferential, SeededFamiliesAgree) {
   int outcomes[3] = {0, 0, 0};
   int holes_first = 0;
   int holes_last = 0;
+  int split_gave_up = 0;
   for (const Periods& g : groups) {
     for (const uint32_t period : g.periods) {
       for (int i = 0; i < g.families; ++i) {
         const Classes classes = maker.make(period);
         if (classes.empty()) continue;
-        const SweepResult r = expect_agreement(classes);
+        const SweepResult r = expect_agreement(classes, &split_gave_up);
         ++outcomes[static_cast<int>(r.kind)];
         if (r.kind == Kind::uncovered) {
           holes_first += r.residue == 0 ? 1 : 0;
@@ -328,7 +304,7 @@ TEST(SweepDifferential, SeededFamiliesAgree) {
   EXPECT_GE(outcomes[static_cast<int>(Kind::uncovered)], 1000);
   EXPECT_GE(holes_first, 300);
   EXPECT_GE(holes_last, 80);
-  EXPECT_GE(split_counts.gave_up, 1000);
+  EXPECT_GE(split_gave_up, 1000);
 }
 
 // Known verdicts, from every plan where the literal sweep can confirm them. The long

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "verify/split/node.h"
 #include "verify/sweep/split/tree.h"
 
 namespace amberlode {

@@ -21,40 +21,33 @@ namespace {
 constexpr size_t LIST_BYTES = size_t{512} * 1024;
 constexpr size_t LIST_BYTES_PER_CLASS = 2 * 24 + 48 + 8 + 24;  // and a margin
 static_assert(sizeof(SplitClass) <= 24 && sizeof(GroupWalk::Deep) <= 48);
+constexpr size_t MEMO_BYTES = SplitMemo<MemoState>::bytes_for(SplitTree::MEMO_LIMITS, MOST_CLASSES);
 
 // The split's whole state for an admitted family (at most MOST_CLASSES classes): the
-// lists, the memo with its two lists for comparing keys and its position hashes (16 bytes
-// a class), the marks of a stretch of at most SEARCH_PREFIX_RESIDUES residues (two
+// lists, the memo with its marks for comparing keys, the position hashes (8 bytes a
+// class), the marks of a stretch of at most SEARCH_PREFIX_RESIDUES residues (two
 // bitsets; a leaf's are shorter), the root's classes and a flag a class. It stays within
 // 1 MiB whatever the family.
-constexpr size_t ADMITTED_STATE_BYTES = LIST_BYTES + LIST_BYTES_PER_CLASS * MOST_CLASSES +
-                                        SplitMemo::MAX_BYTES + size_t{16} * MOST_CLASSES +
-                                        2 * SEARCH_PREFIX_RESIDUES / 8 +
-                                        (sizeof(SplitClass) + 1) * MOST_CLASSES;
+constexpr size_t ADMITTED_STATE_BYTES =
+    LIST_BYTES + LIST_BYTES_PER_CLASS * MOST_CLASSES + MEMO_BYTES + size_t{8} * MOST_CLASSES +
+    2 * SEARCH_PREFIX_RESIDUES / 8 + (sizeof(SplitClass) + 1) * MOST_CLASSES;
 static_assert(ADMITTED_STATE_BYTES <= size_t{1} << 20);
-static_assert(SplitTree::LEAF_PERIOD <= SEARCH_PREFIX_RESIDUES);
+static_assert(LEAF_PERIOD <= SEARCH_PREFIX_RESIDUES);
 
 }  // namespace
 
 SplitTree::SplitTree(std::span<const ResidueClass> classes, uint64_t period,
                      std::vector<uint8_t> shown_essential, const SplitBudget& budget)
     : period_(period),
-      primes_(factor_u64(period)),
+      primes_(period),
       found_(std::move(shown_essential)),
       budget_(budget),
       list_budget_(std::max(LIST_BYTES, LIST_BYTES / MOST_CLASSES * classes.size())),
-      memo_(classes.size()) {
-  root_.reserve(classes.size());
-  for (size_t j = 0; j < classes.size(); ++j) {
-    // Exact: a_j < n_j <= period < 2^64, and j < k <= the divisor count of the period.
-    SplitClass c{static_cast<uint64_t>(classes[j].modulus),
-                 static_cast<uint64_t>(classes[j].residue), static_cast<uint32_t>(j), 0};
-    for (size_t i = 0; i < primes_.size(); ++i) {
-      if (c.modulus % primes_[i].prime == 0) c.primes |= uint16_t(1u << i);
-    }
-    root_.push_back(c);
-  }
-}
+      node_limit_(budget.nodes),
+      work_{budget.work},
+      root_(split_root(classes, primes_)),
+      keys_(classes.size()),
+      memo_(classes.size(), MEMO_LIMITS) {}
 
 uint16_t SplitTree::primes_of(std::span<const SplitClass> node) const {
   uint16_t mask = 0;
@@ -62,20 +55,13 @@ uint16_t SplitTree::primes_of(std::span<const SplitClass> node) const {
   return mask;
 }
 
-uint64_t SplitTree::period_of(uint16_t mask) const {
-  uint64_t m = 1;
-  for (; mask != 0; mask &= uint16_t(mask - 1)) m *= primes_[std::countr_zero(mask)].power;
-  return m;
-}
-
-size_t SplitTree::list_bytes() const {
-  size_t bytes = 0;
-  for (const std::unique_ptr<Scratch>& s : pool_) {
-    bytes += (s->walk.active.capacity() + s->others.capacity()) * sizeof(SplitClass) +
-             s->walk.deep.capacity() * sizeof(GroupWalk::Deep) +
-             s->walk.digits.capacity() * sizeof(uint64_t);
+void SplitTree::remember(MemoKey key, std::span<const SplitClass> node, MemoState state) {
+  // A later, stronger state replaces a weaker one.
+  if (MemoState* known = memo_.find(key, node)) {
+    *known = std::max(*known, state);
+  } else {
+    memo_.store(key, node, state);
   }
-  return bytes;
 }
 
 NodeStatus SplitTree::visit(std::span<const SplitClass> node, Mode mode) {
@@ -95,7 +81,7 @@ NodeStatus SplitTree::visit(std::span<const SplitClass> node, Mode mode) {
   }
   if (wholes == 1) return visit_beside_whole(node, *whole);
   const uint16_t mask = primes_of(node);
-  const uint64_t period = period_of(mask);
+  const uint64_t period = primes_.period_of(mask);
   // Density: the classes hold sum period / n residues with repeats; fewer than the
   // period leave a hole. Exact in 128 bits: each term is below 2^64, and there are fewer
   // terms than divisors of the period (under 2^17).
@@ -110,16 +96,17 @@ NodeStatus SplitTree::visit(std::span<const SplitClass> node, Mode mode) {
     mode = Mode::exists;
   }
 
-  const MemoKey key = memo_.key_of(node, mask);
-  const MemoState known = memo_.find(key, node);
+  const MemoKey key = keys_.key_of(node, mask);
+  const MemoState* found = memo_.find(key, node);
+  const MemoState known = found != nullptr ? *found : MemoState::none;
   if (known == MemoState::has_hole) return NodeStatus::hole;
   if (known == MemoState::covers_full || (known == MemoState::covers && mode == Mode::exists)) {
     return NodeStatus::covered;
   }
   const NodeStatus s = period <= LEAF_PERIOD ? leaf(node, period, mode) : split(node, mask, mode);
-  if (s == NodeStatus::hole) memo_.store(key, node, MemoState::has_hole);
+  if (s == NodeStatus::hole) remember(key, node, MemoState::has_hole);
   if (s == NodeStatus::covered) {
-    memo_.store(key, node, mode == Mode::full ? MemoState::covers_full : MemoState::covers);
+    remember(key, node, mode == Mode::full ? MemoState::covers_full : MemoState::covers);
   }
   return s;
 }
@@ -128,7 +115,7 @@ NodeStatus SplitTree::visit(std::span<const SplitClass> node, Mode mode) {
 // has a residue of its own exactly when the others leave a hole.
 NodeStatus SplitTree::visit_beside_whole(std::span<const SplitClass> node,
                                          const SplitClass& whole) {
-  const Lease lease(this);
+  const ScratchPool::Lease lease(&scratch_);
   std::vector<SplitClass>& others = (*lease).others;
   others.clear();
   others.reserve(node.size());
@@ -142,7 +129,7 @@ NodeStatus SplitTree::visit_beside_whole(std::span<const SplitClass> node,
 }
 
 NodeStatus SplitTree::leaf(std::span<const SplitClass> node, uint64_t period, Mode mode) {
-  work_ += mode == Mode::full ? marks_.mark(node, period) : marks_.mark_coverage(node, period);
+  work_.spend(mode == Mode::full ? marks_.mark(node, period) : marks_.mark_coverage(node, period));
   if (marks_.first_hole() < period) return NodeStatus::hole;
   if (mode == Mode::full) {
     for (const SplitClass& c : node) {
@@ -154,7 +141,7 @@ NodeStatus SplitTree::leaf(std::span<const SplitClass> node, uint64_t period, Mo
 
 NodeStatus SplitTree::split(std::span<const SplitClass> node, uint16_t mask, Mode mode) {
   return for_each_group(
-      node, static_cast<size_t>(std::countr_zero(mask)),
+      node, primes_.next(mask),
       [&](const Group&, std::span<const SplitClass> child) { return visit(child, mode); });
 }
 
