@@ -98,9 +98,8 @@ class Walk {
     std::vector<uint32_t> leaders =
         maps == nullptr ? std::vector<uint32_t>{0} : orbit_leaders(*maps, n);
     // The residues that cover most first, as the branches below order their classes.
-    std::stable_sort(leaders.begin(), leaders.end(), [&](uint32_t a, uint32_t b) {
-      return state_.gain(j, a) > state_.gain(j, b);
-    });
+    std::stable_sort(leaders.begin(), leaders.end(),
+                     [&](uint32_t a, uint32_t b) { return state_.gain(j, a) > state_.gain(j, b); });
     if (!counting_) tracer_.place(j, leaders);
     for (uint32_t a : leaders) {
       std::vector<AffineMap> kept =

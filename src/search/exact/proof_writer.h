@@ -1,6 +1,7 @@
-// The tracer that writes a refutation file: the moduli, the symmetry reductions, then the
-// search tree in depth-first order, one node a line (doc/amberlode-search.1, "PROOF
-// FILES"). A file of a whole walk that ends in "none" proves that no residues cover.
+// The tracer that writes a refutation file: the moduli, the group whose symmetries are
+// broken, then the search tree in depth-first order, one node a line
+// (doc/refutation-format.md). A file of a whole walk that ends in "none" proves that no
+// residues cover.
 #pragma once
 
 #include <cstdint>
