@@ -252,6 +252,56 @@ TEST(Bound, CapacityAndGainsOfAState) {
   EXPECT_EQ(state.candidates(1), 2u);
 }
 
+// The best gains by their definition: for each unused class, the most uncovered residues
+// of one allowed class a (mod n), residue by residue.
+uint64_t literal_best_gains(const CoverState& state) {
+  uint64_t total = 0;
+  for (size_t j = 0; j < state.size(); ++j) {
+    if (state.used(j)) continue;
+    uint32_t best = 0;
+    for (uint32_t a = 0; a < state.modulus(j); ++a) {
+      if (!state.allowed(j, a)) continue;
+      uint32_t gain = 0;
+      for (uint32_t x = 0; x < state.period(); ++x) {
+        gain += x % state.modulus(j) == a && !state.covered(x) ? 1 : 0;
+      }
+      best = std::max(best, gain);
+    }
+    total += best;
+  }
+  return total;
+}
+
+TEST(Bound, BestGainsAgreeWithTheDefinitionOnRandomStates) {
+  // Moduli with and without multiples among them, so the tallies fold from classes used
+  // and unused and from the period itself.
+  std::mt19937_64 random(26);
+  for (uint32_t period : {360u, 420u, 96u}) {
+    std::vector<uint32_t> moduli;
+    for (uint32_t d : divisors_from(period, 2)) {
+      if (random() % 2 == 0) moduli.push_back(d);
+    }
+    for (int trial = 0; trial < 20; ++trial) {
+      CoverState state(moduli, period);
+      for (size_t j = 0; j < moduli.size(); ++j) {
+        switch (random() % 3) {
+          case 0:
+            state.place(j, static_cast<uint32_t>(random() % moduli[j]));
+            break;
+          case 1:
+            for (uint32_t a = 0; a < moduli[j]; ++a) {
+              if (random() % 2 == 0) state.forbid(j, a);
+            }
+            break;
+          default:
+            break;
+        }
+      }
+      EXPECT_EQ(best_gains(state), literal_best_gains(state)) << period << " " << trial;
+    }
+  }
+}
+
 // The group by its definition: every (u, t) of Z/M with u a unit, and the orbits of the
 // maps that keep some classes in place, found by applying each map to each residue.
 std::vector<uint32_t> literal_leaders(uint32_t group_modulus,
