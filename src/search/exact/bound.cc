@@ -19,16 +19,11 @@ uint64_t capacity(const CoverState& state) {
 // L), largest modulus first, so the whole costs L plus, for each class, that multiple,
 // instead of the uncovered count for each class. Tallies are at most L < 2^32.
 uint64_t best_gains(const CoverState& state) {
-  size_t k = state.size();
   uint32_t period = state.period();
-  thread_local std::vector<size_t> order;
+  std::span<const size_t> order = state.fold_order();
   thread_local std::vector<size_t> start;  // class j's tally begins at tally[start[j]]
   thread_local std::vector<uint32_t> tally;
-  order.resize(k);
-  for (size_t j = 0; j < k; ++j) order[j] = j;
-  std::sort(order.begin(), order.end(),
-            [&](size_t i, size_t j) { return state.modulus(i) > state.modulus(j); });
-  start.resize(k);
+  start.resize(state.size());
   size_t total_size = period;
   for (size_t j : order) {
     start[j] = total_size;
@@ -37,22 +32,13 @@ uint64_t best_gains(const CoverState& state) {
   tally.resize(total_size);
   for (uint32_t x = 0; x < period; ++x) tally[x] = state.covered(x) ? 0 : 1;
   uint64_t total = 0;
-  for (size_t i = 0; i < k; ++i) {
-    size_t j = order[i];
+  for (size_t j : order) {
     uint32_t n = state.modulus(j);
-    // The smallest multiple of n folded already: a class before j in the order, or L.
-    size_t from = 0;
-    uint32_t m = period;
-    for (size_t h = i; h-- > 0;) {
-      uint32_t candidate = state.modulus(order[h]);
-      if (candidate % n == 0 && candidate > n) {
-        from = start[order[h]];
-        m = candidate;
-        break;
-      }
-    }
+    size_t parent = state.fold_parent(j);
+    bool whole = parent == CoverState::FOLD_FROM_PERIOD;
+    uint32_t m = whole ? period : state.modulus(parent);
+    const uint32_t* source = &tally[whole ? 0 : start[parent]];
     uint32_t* row = &tally[start[j]];
-    const uint32_t* source = &tally[from];
     std::copy(source, source + n, row);
     for (uint32_t base = n; base < m; base += n) {
       for (uint32_t a = 0; a < n; ++a) row[a] += source[base + a];
