@@ -117,7 +117,7 @@ class Walk {
   // A node below the top part: every class that may cover the chosen residue.
   Outcome visit_branch(uint32_t depth) {
     uint32_t x = choose_residue(state_, options_.order, options_.seed);
-    std::vector<uint32_t> classes = order_classes(state_, x, options_.order);
+    std::vector<uint32_t> classes = order_classes(state_, x, options_.order, options_.seed);
     if (!counting_) tracer_.branch(x, classes);
     Outcome outcome = Outcome::refuted;
     size_t barred = 0;
@@ -219,11 +219,11 @@ void make_irredundant(CoverState& state, ExactResult& result) {
   }
 }
 
-}  // namespace
-
-ExactResult exact_search(const ExactProblem& problem, const ExactOptions& options, Tracer& tracer) {
+// One walk from the root under the options' seed.
+ExactResult walk_once(const ExactProblem& problem, const ExactOptions& options, Tracer& tracer) {
   Walk walk(problem, options, tracer);
   walk.result().best_uncovered = problem.period + 1;
+  walk.result().seed = options.seed;
   if (options.symmetry) {
     uint32_t least = *std::min_element(problem.moduli.begin(), problem.moduli.end());
     if (uint32_t modulus = symmetry_modulus(problem.period, least); modulus != 0) {
@@ -256,6 +256,53 @@ ExactResult exact_search(const ExactProblem& problem, const ExactOptions& option
       break;
   }
   return result;
+}
+
+}  // namespace
+
+// Restarts: walks of RESTART_FIRST_NODES nodes, then RESTART_GROWTH times more each, each
+// under another seed, until one ends. A walk that ends is whole (it found a cover, or
+// its tree is a refutation by itself), so restarts keep the search sound and complete;
+// they cost at most about 1 / (RESTART_GROWTH - 1) more nodes on a refutation and let a
+// search that dived into a poor corner try the top of the tree again.
+ExactResult exact_search(const ExactProblem& problem, const ExactOptions& options, Tracer& tracer) {
+  if (!options.restarts || options.parts > 1) return walk_once(problem, options, tracer);
+  ExactResult best;
+  best.best_uncovered = problem.period + 1;
+  uint64_t nodes = 0;
+  uint64_t bound_leaves = 0;
+  uint64_t limit = std::max<uint64_t>(options.restart_nodes, 1);
+  for (uint32_t round = 0;; ++round, limit *= RESTART_GROWTH) {
+    ExactOptions attempt = options;
+    attempt.seed = round == 0 ? options.seed : tie_key(round, options.seed) | 1;
+    bool last = false;
+    if (options.node_limit != 0) {
+      uint64_t left = options.node_limit > nodes ? options.node_limit - nodes : 1;
+      last = left <= limit;
+      attempt.node_limit = last ? left : limit;
+    } else {
+      attempt.node_limit = limit;
+    }
+    if (round > 0) tracer.restart();
+    ExactResult result = walk_once(problem, attempt, tracer);
+    result.seed = attempt.seed;
+    nodes += result.nodes;
+    bound_leaves += result.bound_leaves;
+    if (result.best_uncovered < best.best_uncovered) {
+      best.best_uncovered = result.best_uncovered;
+      best.best_residues = result.best_residues;
+      best.best_used = result.best_used;
+    }
+    bool interrupted = options.stop != nullptr && options.stop->load(std::memory_order_relaxed);
+    if (result.status != ExactResult::Status::stopped || last || interrupted) {
+      result.nodes = nodes;
+      result.bound_leaves = bound_leaves;
+      result.best_uncovered = best.best_uncovered;
+      result.best_residues = std::move(best.best_residues);
+      result.best_used = std::move(best.best_used);
+      return result;
+    }
+  }
 }
 
 }  // namespace amberlode::exact

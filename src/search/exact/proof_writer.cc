@@ -18,6 +18,7 @@ ProofWriter::ProofWriter(std::span<const uint32_t> moduli) : moduli_(moduli.begi
   text_ = "amberlode refutation 1\nmoduli";
   for (uint32_t n : moduli_) append_number(text_, n);
   text_ += '\n';
+  header_ = text_;
 }
 
 void ProofWriter::group(uint32_t modulus) {

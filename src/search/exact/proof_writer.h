@@ -17,6 +17,7 @@ class ProofWriter : public Tracer {
  public:
   explicit ProofWriter(std::span<const uint32_t> moduli);
 
+  void restart() override { text_ = header_; }
   void group(uint32_t modulus) override;
   void place(size_t j, std::span<const uint32_t> residues) override;
   void split(uint32_t part, uint32_t parts, uint32_t depth) override;
@@ -29,6 +30,7 @@ class ProofWriter : public Tracer {
 
  private:
   std::vector<uint32_t> moduli_;
+  std::string header_;  // the header and the moduli
   std::string text_;
 };
 

@@ -12,6 +12,9 @@ namespace amberlode::exact {
 class Tracer {
  public:
   virtual ~Tracer() = default;
+  // The walk starts over from the root under another seed (a restart): what was traced
+  // since the last restart is no part of the tree.
+  virtual void restart() {}
   // Once, before any branch: the symmetries broken are the affine maps of Z/`modulus`
   // (symmetry.h).
   virtual void group(uint32_t /*modulus*/) {}

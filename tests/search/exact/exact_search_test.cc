@@ -8,6 +8,7 @@
 
 #include "search/exact/bound.h"
 #include "search/exact/brute_force.h"
+#include "search/exact/proof_writer.h"
 #include "search/exact/symmetry.h"
 
 namespace amberlode::exact {
@@ -29,8 +30,8 @@ std::vector<uint32_t> divisors_from(uint32_t period, uint32_t least) {
 }
 
 // Every way the search can be run: the branching orders (two of which backtrack a lot
-// before they find a cover), with and without the symmetry reduction, both bounds, two
-// seeds.
+// before they find a cover), with and without the symmetry reduction, every bound, two
+// seeds (the second with restarts).
 std::vector<ExactOptions> every_configuration() {
   std::vector<ExactOptions> configurations;
   for (BranchOrder order :
@@ -44,6 +45,8 @@ std::vector<ExactOptions> every_configuration() {
           options.symmetry = symmetry;
           options.bound = bound;
           options.seed = seed;
+          // Under the second seed, a restart every few nodes: only a walk that ends counts.
+          if (seed != 0) options.restart_nodes = 3;
           configurations.push_back(options);
         }
       }
@@ -182,6 +185,32 @@ TEST(ExactSearch, SameSeedSameWalk) {
     EXPECT_EQ(first.residues, second.residues);
     EXPECT_EQ(first.in_cover, second.in_cover);
     EXPECT_EQ(first.nodes, second.nodes);
+  }
+}
+
+TEST(ExactSearch, ARestartForgetsTheTreeSoFar) {
+  // Restarts every few nodes: the proof is the tree of the last walk alone, the same as
+  // that walk's seed gives without restarts; the answer is the same either way.
+  for (auto [moduli, exists] : {std::pair{divisors_from(72, 3), false},
+                                std::pair{std::vector<uint32_t>{2, 3, 5, 6, 10, 15, 30}, false},
+                                std::pair{divisors_from(120, 3), true}}) {
+    SCOPED_TRACE(describe(moduli, {}));
+    ExactProblem problem = problem_of(moduli);
+    ExactOptions restarting;
+    restarting.restart_nodes = 2;
+    restarting.order = BranchOrder::most_candidates;
+    ProofWriter restarted(problem.moduli);
+    ExactResult result = exact_search(problem, restarting, restarted);
+    ASSERT_EQ(result.status, exists ? ExactResult::Status::found : ExactResult::Status::none);
+    EXPECT_NE(result.seed, 0u);  // it did restart
+    ExactOptions once = restarting;
+    once.restarts = false;
+    once.seed = result.seed;
+    ProofWriter whole(problem.moduli);
+    ExactResult alone = exact_search(problem, once, whole);
+    EXPECT_EQ(alone.status, result.status);
+    EXPECT_EQ(restarted.text(), whole.text());
+    EXPECT_GT(result.nodes, alone.nodes);  // the nodes of every walk
   }
 }
 
