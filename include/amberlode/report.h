@@ -146,7 +146,10 @@ struct Report {
   // The family.
   uint64_t count = 0;  // k
   u128 cutoff = 0;     // x
-  u128 period = 0;     // L
+  // L; also set with Analysis::period_too_large, as the family's own period (the refusal
+  // names the period of the classes up to the first beyond the limit), 0 when it exceeds
+  // 128 bits or a class cannot be read.
+  u128 period = 0;
   u128 least_modulus = 0;
   u128 largest_modulus = 0;
   // The sum of 1/n over the classes, reduced, and as a decimal.

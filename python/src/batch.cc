@@ -59,9 +59,10 @@ constexpr size_t MAX_QUEUED_BYTES = size_t{64} << 20;
 constexpr size_t SIGNAL_CHECK_JOBS = 256;
 
 struct Batch {
-  explicit Batch(const CheckOptions& check) : options(check) {}
+  Batch(const CheckOptions& check, const BatchChecks& how) : options(check), checks(how) {}
 
   const CheckOptions options;
+  const BatchChecks checks;
   std::mutex mutex;
   std::condition_variable has_work;  // a chunk was queued, or the batch closed or stopped
   std::condition_variable has_news;  // verdicts came, a chunk was taken, or a worker failed
@@ -106,10 +107,11 @@ std::vector<Verdict> check_chunk(const Chunk& chunk, const Batch& batch) {
   for (const Job& job : chunk.jobs) {
     if (batch.stopped.load(std::memory_order_relaxed)) break;
     verdicts.push_back(
-        job.is_text
-            ? check_text(std::string_view(chunk.texts).substr(job.begin, job.size), batch.options)
-            : check_classes(job.cutoff, std::span(chunk.classes).subspan(job.begin, job.size),
-                            batch.options));
+        job.is_text ? batch.checks.text(std::string_view(chunk.texts).substr(job.begin, job.size),
+                                        batch.options)
+                    : batch.checks.classes(job.cutoff,
+                                           std::span(chunk.classes).subspan(job.begin, job.size),
+                                           batch.options));
   }
   return verdicts;
 }
@@ -240,14 +242,15 @@ void queue_chunk(const std::shared_ptr<Batch>& batch, Chunk chunk, size_t thread
 
 }  // namespace
 
-py::list check_many(py::handle families, const CheckOptions& options, size_t threads) {
+py::list check_many(py::handle families, const CheckOptions& options, size_t threads,
+                    const BatchChecks& checks) {
   if (CandidateText::accepts(families)) {
     throw py::type_error(std::string("families must be an iterable of candidates, not ") +
                          Py_TYPE(families.ptr())->tp_name +
                          " (check_text takes one candidate text)");
   }
   const py::iterator it = py::iter(families);
-  const auto batch = std::make_shared<Batch>(options);
+  const auto batch = std::make_shared<Batch>(options, checks);
   const StopOnExit stop{*batch};
   size_t number = 0;
   Chunk chunk;

@@ -23,6 +23,7 @@
 #include "enums.h"
 #include "family.h"
 #include "options.h"
+#include "search_state.h"
 #include "worker.h"
 
 namespace py = pybind11;
@@ -38,6 +39,10 @@ namespace {
 // with the caller's limits. The lowered limit changes nothing else: a rule other than the
 // period's that is met first is met first under any limit.
 constexpr u128 INLINE_PERIOD = u128{1} << 16;
+// A check alone is made on the calling thread up to a larger period: its cost there is at
+// most a marking of 2^22 residues per class pass, some tens of milliseconds at worst and a
+// few microseconds on the families a search meets, where a thread would cost 50.
+constexpr u128 INLINE_CHECK_PERIOD = u128{1} << 22;
 constexpr size_t INLINE_CHECK_BYTES = size_t{64} << 10;
 constexpr size_t INLINE_CHECK_CLASSES = 4096;
 constexpr size_t INLINE_REPORT_BYTES = 4096;
@@ -94,6 +99,10 @@ Certificate decided(Certificate certificate) {
 template <typename Options>
 Options lowered(Options options) {
   options.period_limit = std::min(options.period_limit, INLINE_PERIOD);
+  return options;
+}
+inline CheckOptions lowered(CheckOptions options) {
+  options.period_limit = std::min(options.period_limit, INLINE_CHECK_PERIOD);
   return options;
 }
 
@@ -170,7 +179,9 @@ size_t threads_value(const py::object& threads) {
   if (threads.is_none()) {
     return py::len(py::module_::import("os").attr("sched_getaffinity")(0));
   }
-  return static_cast<size_t>(option_value(threads.ptr(), "threads", 1, SIZE_MAX, "at least 1"));
+  static_assert(SIZE_MAX == UINT64_MAX);  // the message names the bound
+  return static_cast<size_t>(
+      option_value(threads.ptr(), "threads", 1, SIZE_MAX, "between 1 and 2**64 - 1"));
 }
 
 py::list py_check_many(const py::object& families, const py::object& period_limit,
@@ -275,12 +286,16 @@ PYBIND11_MODULE(_core, m) {
   const py::module_ enums = py::module_::import("amberlode._enums");
   ap::load_enums(enums);
   ap::wait_for_workers_at_exit();
+  // The importing thread, usually the only one, converts the results: an exception raised
+  // there when memory runs out must find its runtime state allocated.
+  ap::claim_thread_locals();
   m.attr("Kind") = enums.attr("Kind");
   m.attr("Analysis") = enums.attr("Analysis");
   m.attr("Rule") = enums.attr("Rule");
   m.attr("Figures") = enums.attr("Figures");
   ap::bind_verdict(m);
   ap::bind_report(m);
+  ap::bind_search_state(m);
 
   const auto text = py::arg("text");
   const auto cutoff = py::arg("cutoff");

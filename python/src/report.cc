@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <string>
+#include <vector>
 
 #include "bindings.h"
 #include "convert.h"
@@ -26,11 +27,34 @@ int command_status(const Report& report) {
 
 std::string json_of(const Report& report) { return report_json(report, command_status(report)); }
 
+// A vector as a new list. pybind11's own conversion turns a list that cannot be allocated
+// into RuntimeError; here memory that runs out is MemoryError, as everywhere else.
+template <typename T>
+py::list list_of(const std::vector<T>& values) {
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(values.size()));
+  if (list == nullptr) throw py::error_already_set();
+  auto owned = py::reinterpret_steal<py::list>(list);
+  for (size_t i = 0; i < values.size(); ++i) {
+    PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), py::cast(values[i]).release().ptr());
+  }
+  return owned;
+}
+
+// A member's value in Python; a vector as list_of makes it.
+template <typename T>
+py::object to_python(const T& value) {
+  return py::cast(value);
+}
+template <typename T>
+py::object to_python(const std::vector<T>& values) {
+  return list_of(values);
+}
+
 // A member of a group of figures: None when the report does not hold the group.
 template <auto Field, Figures Group>
 py::object held(const HeldReport& report) {
   if (!has_any_figures(report.figures, Group)) return py::none();
-  return py::cast(report.*Field);
+  return to_python(report.*Field);
 }
 
 template <typename Function>
@@ -94,7 +118,9 @@ void bind_report(py::module_& m) {
                         "A rule of the command that the family breaks, with every class that "
                         "breaks it.")
       .def_readonly("rule", &RuleBreak::rule, "The Rule broken.")
-      .def_readonly("classes", &RuleBreak::classes, "The class numbers, from 1.")
+      .def_property_readonly(
+          "classes", [](const RuleBreak& b) { return list_of(b.classes); },
+          "The class numbers, from 1.")
       .def("__repr__", [](const RuleBreak& b) {
         return "<RuleBreak " + py::repr(py::cast(b.rule)).cast<std::string>() + " " +
                py::repr(py::cast(b.classes)).cast<std::string>() + ">";
@@ -123,11 +149,14 @@ to_svg() as a picture (shown by notebooks through _repr_svg_), str() as text.)")
           "too_costly", [](const HeldReport& r) { return r.analysis == Analysis::too_costly; },
           "Whether the analysis was left out because it would cost more than the work budget "
           "allows (analysis is Analysis.TOO_COSTLY; the verdict stands).")
-      .def_readonly("rule_breaks", &Report::rule_breaks,
-                    "Each rule the family breaks, as RuleBreak.")
+      .def_property_readonly(
+          "rule_breaks", [](const HeldReport& r) { return list_of(r.rule_breaks); },
+          "Each rule the family breaks, as RuleBreak.")
       .def_readonly("count", &Report::count, "k, the number of classes.")
       .def_readonly("cutoff", &Report::cutoff, "x, the cutoff.")
-      .def_readonly("period", &Report::period, "L, the common period.")
+      .def_readonly("period", &Report::period,
+                    "L, the common period; also set when the family is not analysed because "
+                    "L is above the period limit.")
       .def_readonly("least_modulus", &Report::least_modulus, "The least modulus.")
       .def_readonly("largest_modulus", &Report::largest_modulus, "The largest modulus.")
       .def_readonly("density_numerator", &Report::density_numerator,

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 namespace amberlode::python {
@@ -28,6 +29,16 @@ void wait_for_workers() {
 
 }  // namespace
 
+void claim_thread_locals() {
+  // The C++ runtime, loaded with the module, keeps its exception state in thread-local
+  // storage that the loader allocates on a thread's first use; the first use is often a
+  // std::bad_alloc thrown when memory has run out, and a failed allocation there aborts
+  // the whole interpreter. Asking for the state at once allocates it while there is room;
+  // the answer goes to a volatile, as the call is declared pure and would be dropped.
+  volatile int uncaught = std::uncaught_exceptions();
+  static_cast<void>(uncaught);
+}
+
 void wait_for_workers_at_exit() {
   // The callbacks run after the interpreter has finalised, when no Python code is left to
   // start a worker.
@@ -39,6 +50,7 @@ void start_worker(std::function<void()> task) {
   running_workers.fetch_add(1);
   try {
     std::thread([task = std::move(task)]() mutable {
+      claim_thread_locals();
       task();
       // Everything the task held goes before the count says that the worker has ended.
       task = nullptr;

@@ -26,6 +26,11 @@ constexpr std::chrono::milliseconds POLL_INTERVAL{20};
 // Call once, at import.
 void wait_for_workers_at_exit();
 
+// Allocates this thread's share of the C++ runtime's thread-local storage now, so that a
+// std::bad_alloc thrown later, when memory has run out, needs no allocation of the loader
+// (which cannot fail gracefully: it aborts the process). Every worker calls it first.
+void claim_thread_locals();
+
 // Starts `task` on a detached thread counted by the exit's wait. Throws std::system_error
 // when no thread can be started.
 void start_worker(std::function<void()> task);

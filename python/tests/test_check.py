@@ -9,6 +9,11 @@ import unittest
 
 import amberlode
 from amberlode import Kind, Rule
+
+try:  # the test module beside the package in a build tree with the tests
+    import _batch_seam
+except ImportError:
+    _batch_seam = None
 from support import (
     ERDOS,
     EXAMPLES,
@@ -263,6 +268,18 @@ sys.exit(1)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertEqual(done.stdout, "MemoryError: out of memory while analysing the family\n")
 
+    @unittest.skipIf(_batch_seam is None, "the test module _batch_seam is not built")
+    def test_check_many_raises_memory_error(self):
+        # The seam's check of the text "out of memory" gives no verdict, as the library's
+        # does when memory runs out: the batch raises, on any number of workers, and does
+        # not hand the non-verdict back.
+        families = [b"12 0"] * 300 + [b"out of memory"] + [b"12 5 2 0 3 0 4 1 6 5 12 7"] * 300
+        for threads in (1, 4):
+            with self.subTest(threads=threads):
+                with self.assertRaisesRegex(MemoryError, "^out of memory$"):
+                    _batch_seam.check_many(families, threads)
+        self.assertEqual(_batch_seam.check_many([b"12 0"], 1), [amberlode.check_text(b"12 0")])
+
     def test_a_count_the_text_cannot_back_is_a_fail(self):
         # Room for the classes is not reserved for the count as written: the verdict is
         # the text's own, never an internal failure.
@@ -298,10 +315,15 @@ class CheckMany(unittest.TestCase):
     def test_threads_argument(self):
         self.assertEqual(amberlode.check_many([b"12 0"], threads=None),
                          [amberlode.check_text(b"12 0")])
-        for threads, error in ((0, ValueError), (-1, ValueError), (2**128, ValueError),
-                               (1.0, TypeError), (True, TypeError), ("2", TypeError)):
+        bounds = "^threads must be between 1 and 2\\*\\*64 - 1$"
+        for threads, error, message in (
+                (0, ValueError, bounds), (-1, ValueError, bounds), (2**64, ValueError, bounds),
+                (2**128, ValueError, bounds),
+                (1.0, TypeError, "^threads must be an integer, not float$"),
+                (True, TypeError, "^threads must be an integer, not bool$"),
+                ("2", TypeError, "^threads must be an integer, not str$")):
             with self.subTest(threads=threads):
-                with self.assertRaises(error):
+                with self.assertRaisesRegex(error, message):
                     amberlode.check_many([b"12 0"], threads=threads)
 
     def test_text_is_not_a_batch(self):
@@ -397,15 +419,22 @@ class Arguments(unittest.TestCase):
             amberlode.check_classes(12, [5])
 
     def test_out_of_range(self):
-        for call in (
-            lambda: amberlode.check_classes(-1, ERDOS),
-            lambda: amberlode.check_classes(12, [(2, -1)]),
-            lambda: amberlode.check_classes(12, [(2, -(2**200))]),
-            lambda: amberlode.check_text("12 0", work_budget=2**64),
-            lambda: amberlode.report_text("12 0", holes=-1),
+        # Each message says the bounds, as every option's does.
+        for call, message in (
+            (lambda: amberlode.check_classes(-1, ERDOS), "^cutoff must be nonnegative, not -1$"),
+            (lambda: amberlode.check_classes(12, [(2, -1)]),
+             "^residue of class 1 must be nonnegative, not -1$"),
+            (lambda: amberlode.check_classes(12, [(2, -(2**200))]),
+             "^residue of class 1 must be nonnegative, not -16069380442589902755"),
+            (lambda: amberlode.check_text("12 0", work_budget=2**64),
+             "^work_budget must be between 0 and 2\\*\\*64 - 1$"),
+            (lambda: amberlode.report_text("12 0", holes=-1),
+             "^holes must be between 0 and 2\\*\\*64 - 1$"),
+            (lambda: amberlode.check_many(["12 0"], threads=2**64),
+             "^threads must be between 1 and 2\\*\\*64 - 1$"),
         ):
-            with self.subTest(call=call):
-                self.assertRaises(ValueError, call)
+            with self.subTest(message=message):
+                self.assertRaisesRegex(ValueError, message, call)
 
     def test_one_bound_for_the_period_limit(self):
         # Every value out of range gets the same message; the C++ call would take a larger

@@ -2,6 +2,9 @@
 JSON (as_dict is json.loads of to_json) against the schema, the text and the picture."""
 
 import json
+import os
+import subprocess
+import sys
 import unittest
 
 import amberlode
@@ -212,6 +215,40 @@ class Options(unittest.TestCase):
                     self.assertEqual(r.line, amberlode.check_text(text).line)
                     if r.analysed:
                         self.assertGreater(r.period, 2**16)
+
+
+class OutOfMemory(unittest.TestCase):
+    """A report whose lists do not fit in the memory left raises MemoryError when they are
+    read: the interpreter is not aborted (the first exception of a thread once needed
+    memory of the loader, which aborts when it has none) and a list that cannot be
+    allocated is not a RuntimeError. Each limit runs in a fresh interpreter, as only a
+    thread's first exception can show the abort."""
+
+    # 0 (mod 2) and 1 (mod 2^22): 2^21 - 1 holes, made under no limit; then the address
+    # space is capped a few MB above what the process holds, and the holes are read.
+    SCRIPT = """if True:
+        import resource, sys
+        import amberlode
+        r = amberlode.report_text(b"4194304 2 2 0 4194304 1", holes=10**8)
+        size = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+        resource.setrlimit(resource.RLIMIT_AS, (size + (int(sys.argv[1]) << 20), -1))
+        try:
+            print(len(r.first_holes))
+        except MemoryError:
+            print("MemoryError")
+    """
+
+    def test_lists_that_do_not_fit_raise_memory_error(self):
+        outcomes = []
+        for megabytes in (16, 24, 32):
+            with self.subTest(megabytes=megabytes):
+                done = subprocess.run([sys.executable, "-c", self.SCRIPT, str(megabytes)],
+                                      capture_output=True, text=True, check=False,
+                                      env=dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path)))
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                self.assertIn(done.stdout, ("MemoryError\n", "2097151\n"))
+                outcomes.append(done.stdout)
+        self.assertIn("MemoryError\n", outcomes)
 
 
 class Formats(unittest.TestCase):

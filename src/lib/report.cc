@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/arith.h"
+#include "base/ratio.h"
 #include "candidate/writer.h"
 #include "lib/checked.h"
 #include "verify/count/analysis.h"
@@ -72,13 +73,18 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
     if (!c.complete) return std::nullopt;
     return c;
   };
-  // The picture's bins are counted from the marks.
-  if ((period <= MARKING_FIRST_PERIOD || wanted.picture) && marking <= MARKING_WORK_LIMIT) {
+  // The picture's bins are counted from the marks. The coverage figures alone go through
+  // the split first at any period, which counts them for less than the marking wherever it
+  // answers within as much work as the marking's estimate (bench/README.md); with the
+  // classes or the subfamily the marking comes first up to MARKING_FIRST_PERIOD.
+  const bool per_class = wanted.classes || wanted.subfamily;
+  if (((per_class && period <= MARKING_FIRST_PERIOD) || wanted.picture) &&
+      marking <= MARKING_WORK_LIMIT) {
     return marked();
   }
-  WorkBudget budget{marking <= MARKING_WORK_LIMIT
-                        ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
-                        : options.work_budget};
+  const uint64_t share = per_class ? marking / SPLIT_SHARE_OF_MARKING : marking;
+  WorkBudget budget{marking <= MARKING_WORK_LIMIT ? std::min(options.work_budget, share)
+                                                  : options.work_budget};
   std::optional<Coverage> counted = count_coverage(classes, l, options.holes, wanted, &budget);
   if (counted || marking > MARKING_WORK_LIMIT) return counted;
   return marked();
@@ -110,8 +116,7 @@ void fill_family(Report* report, std::span<const ResidueClass> classes, u128 cut
 void fill_coverage(Report* report, Coverage* cov) {
   Report& r = *report;
   r.uncovered_count = cov->uncovered_count;
-  r.covered_share =
-      static_cast<double>(r.period - cov->uncovered_count) / static_cast<double>(r.period);
+  r.covered_share = share_of(r.period - cov->uncovered_count, r.period);
   r.covers = r.uncovered_count == 0;
   r.first_holes = std::move(cov->first_holes);
   r.hole_period = cov->hole_period;
@@ -228,6 +233,9 @@ Report report_family(const CheckedFamily& family, const ReportOptions& options) 
   Report r;
   r.verdict = family.verdict;
   r.analysis = reach(family);
+  // The refusal names the period of the classes up to the first beyond the limit; the
+  // family's own period goes beside it.
+  if (r.analysis == Analysis::period_too_large) r.period = family.full_period;
   if (r.analysis != Analysis::analysed) return r;
   try {
     r.analysis = analyse(&r, family, options);

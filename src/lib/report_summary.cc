@@ -188,6 +188,10 @@ std::string report_summary(const Report& r) {
   if (r.analysis == Analysis::too_costly) {
     out += "not analysed: the analysis would cost more than the work budget\n";
   }
+  if (r.analysis == Analysis::period_too_large && r.period != 0) {
+    out += "not analysed: the family's period " + to_decimal(r.period) +
+           " is above the period limit\n";
+  }
   if (r.analysis != Analysis::analysed) return out;
 
   for (size_t i = 0; i < r.rule_breaks.size(); ++i) {

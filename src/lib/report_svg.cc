@@ -4,7 +4,8 @@
 // the multiplicity of every residue beneath, holes red. On a grid: cells that are bins of
 // residues, each with a red part as large as its share of uncovered residues and the rest
 // shaded by the mean multiplicity of its covered residues, on a scale spread over the
-// family's own range; heavier is darker. Every cell says its figures in a tooltip.
+// family's own range but never narrower than one multiplicity; heavier is darker. Every
+// cell says its figures in a tooltip.
 #include <amberlode/amberlode.h>
 
 #include <algorithm>
@@ -139,7 +140,7 @@ std::string subtitle(const Report& r) {
                      ", period " + to_decimal(r.period);
   if (!has_any_figures(r.figures, Figures::coverage)) return text;
   return text + ", " + std::to_string(r.uncovered_count) + " uncovered, largest multiplicity " +
-         std::to_string(r.max_multiplicity);
+         std::to_string(r.max_multiplicity) + (r.exact ? ", an exact cover" : "");
 }
 
 // Up to MAX_HOLDERS classes holding each residue of the line, the first in file order,
@@ -173,49 +174,49 @@ void line_legend(Svg* svg, double y) {
   }
 }
 
-// One row per class and the multiplicity row, over every residue.
-double draw_line(const Report& r, Svg* svg) {
-  const Picture& p = r.picture;
-  const auto period = static_cast<uint32_t>(p.column_values);  // exact: at most LINE_LIMIT
-  const auto mult = [&](uint32_t x) { return p.bins[x].most; };
-  const double cw = std::min(28.0, 1000.0 / period);
-  const size_t k = std::min(r.classes.size(), MAX_CLASS_ROWS);
-  const double rh = k <= 48 ? 18.0 : std::max(3.0, 864.0 / static_cast<double>(k));
-  const double grid_w = cw * period;
-  const double rows_h = rh * static_cast<double>(k);
-  // Holes as a faint red band through the class rows.
-  for (uint32_t x = 0; x < period; ++x) {
-    if (mult(x) == 0) svg->rect(LEFT + x * cw, TOP, cw, rows_h, HOLE_BAND);
+// The geometry of the line: cells of `cw` pixels per residue, class rows of `rh` pixels.
+struct LineFrame {
+  uint32_t period;
+  double cw;
+  size_t rows;  // class rows drawn
+  double rh;
+};
+
+// One row per class, each residue it holds dark when it holds it alone, over a faint red
+// band through every hole.
+void draw_class_rows(const Report& r, const LineFrame& f, Svg* svg) {
+  const std::vector<PictureBin>& bins = r.picture.bins;
+  const double rows_h = f.rh * static_cast<double>(f.rows);
+  for (uint32_t x = 0; x < f.period; ++x) {
+    if (bins[x].most == 0) svg->rect(LEFT + x * f.cw, TOP, f.cw, rows_h, HOLE_BAND);
   }
-  for (size_t i = 0; i < k; ++i) {
+  for (size_t i = 0; i < f.rows; ++i) {
     const ClassReport& c = r.classes[i];
-    const double y = TOP + rh * static_cast<double>(i);
+    const double y = TOP + f.rh * static_cast<double>(i);
     const std::string name = class_text(c.residue, c.modulus);
     svg->open_group("class " + std::to_string(c.number) + ": " + name + ", " +
                     std::to_string(c.private_count) +
                     (c.private_count == 1 ? " residue" : " residues") + " of its own");
-    svg->rect(LEFT, y + rh - 1, grid_w, 1, "#e4e4e4");
-    if (rh >= 12) svg->text(LEFT - 8, y + rh - 5, name, "end");
-    if (walkable(c, period)) {
+    svg->rect(LEFT, y + f.rh - 1, f.cw * f.period, 1, "#e4e4e4");
+    if (f.rh >= 12) svg->text(LEFT - 8, y + f.rh - 5, name, "end");
+    if (walkable(c, f.period)) {
       const auto n = static_cast<uint32_t>(c.modulus);
-      for (auto x = static_cast<uint32_t>(c.residue % c.modulus); x < period; x += n) {
-        svg->rect(LEFT + x * cw, y + 1, std::max(cw - (cw >= 4 ? 1 : 0), 0.5), rh - 3,
-                  mult(x) == 1 ? ALONE : SHARED);
+      for (auto x = static_cast<uint32_t>(c.residue % c.modulus); x < f.period; x += n) {
+        svg->rect(LEFT + x * f.cw, y + 1, std::max(f.cw - (f.cw >= 4 ? 1 : 0), 0.5), f.rh - 3,
+                  bins[x].most == 1 ? ALONE : SHARED);
       }
     }
     svg->close_group();
   }
-  double my = TOP + rows_h + 8;
-  if (k < r.classes.size()) {
-    svg->text(LEFT, my + 10,
-              "and " + std::to_string(r.classes.size() - k) + " more classes, " + "not drawn here",
-              "start", SMALL);
-    my += 16;
-  }
+}
+
+// The multiplicity row at height `my`: each residue shaded by its multiplicity, with a
+// tooltip naming the first classes that hold it.
+void draw_multiplicity_row(const Report& r, const LineFrame& f, double my, Svg* svg) {
   svg->text(LEFT - 8, my + 15, "multiplicity", "end");
-  const std::vector<std::vector<uint32_t>> held = holders(r, period);
-  for (uint32_t x = 0; x < period; ++x) {
-    const uint64_t m = mult(x);
+  const std::vector<std::vector<uint32_t>> held = holders(r, f.period);
+  for (uint32_t x = 0; x < f.period; ++x) {
+    const uint64_t m = r.picture.bins[x].most;
     std::string title = "residue " + std::to_string(x) + ": ";
     if (m == 0) {
       title += "uncovered";
@@ -229,22 +230,27 @@ double draw_line(const Report& r, Svg* svg) {
       }
       if (held[x].size() < m) title += ", ...";
     }
-    svg->rect(LEFT + x * cw, my, cw, 20, shade(m), title);
-    if (cw >= 14) {
-      svg->text(LEFT + (x + 0.5) * cw, my + 15, std::to_string(m), "middle", SMALL,
+    svg->rect(LEFT + x * f.cw, my, f.cw, 20, shade(m), title);
+    if (f.cw >= 14) {
+      svg->text(LEFT + (x + 0.5) * f.cw, my + 15, std::to_string(m), "middle", SMALL,
                 m >= 3 ? "#ffffff" : "#000000");
     }
   }
+}
+
+// Residue ticks below the multiplicity row at height `my`, then the legend; returns the
+// height of the whole.
+double line_ticks_and_legend(const LineFrame& f, double my, Svg* svg) {
   // Residue ticks at a round step at least 40 pixels apart.
   uint32_t step = 1;
   for (const uint32_t s : {1u, 2u, 5u, 10u, 20u, 50u, 100u, 200u, 500u, 1000u}) {
     step = s;
-    if (s * cw >= 40) break;
+    if (s * f.cw >= 40) break;
   }
   const double ty = my + 38;
-  for (uint32_t x = 0; x < period; x += step) {
-    svg->line(LEFT + (x + 0.5) * cw, my + 21, LEFT + (x + 0.5) * cw, my + 26);
-    svg->text(LEFT + (x + 0.5) * cw, ty, std::to_string(x), "middle", SMALL);
+  for (uint32_t x = 0; x < f.period; x += step) {
+    svg->line(LEFT + (x + 0.5) * f.cw, my + 21, LEFT + (x + 0.5) * f.cw, my + 26);
+    svg->text(LEFT + (x + 0.5) * f.cw, ty, std::to_string(x), "middle", SMALL);
   }
   svg->text(LEFT - 8, ty, "residue", "end", SMALL);
   // What the class rows show.
@@ -259,6 +265,26 @@ double draw_line(const Report& r, Svg* svg) {
   svg->text(LEFT - 8, cy + 24, "multiplicity", "end");
   line_legend(svg, cy + 24);
   return cy + 40;
+}
+
+// One row per class and the multiplicity row, over every residue.
+double draw_line(const Report& r, Svg* svg) {
+  LineFrame f{};
+  f.period = static_cast<uint32_t>(r.picture.column_values);  // exact: at most LINE_LIMIT
+  f.cw = std::min(28.0, 1000.0 / f.period);
+  f.rows = std::min(r.classes.size(), MAX_CLASS_ROWS);
+  f.rh = f.rows <= 48 ? 18.0 : std::max(3.0, 864.0 / static_cast<double>(f.rows));
+  draw_class_rows(r, f, svg);
+  double my = TOP + f.rh * static_cast<double>(f.rows) + 8;
+  if (f.rows < r.classes.size()) {
+    svg->text(
+        LEFT, my + 10,
+        "and " + std::to_string(r.classes.size() - f.rows) + " more classes, " + "not drawn here",
+        "start", SMALL);
+    my += 16;
+  }
+  draw_multiplicity_row(r, f, my, svg);
+  return line_ticks_and_legend(f, my, svg);
 }
 
 // The values of an axis bin, as text: "5" or "5 to 9".
@@ -284,159 +310,230 @@ int places_apart(double lo, double hi) {
   return places;
 }
 
-// The grid of bins.
-double draw_grid(const Report& r, Svg* svg) {
-  const Picture& p = r.picture;
-  const bool coprime = p.layout == Picture::Layout::grid;
-  const std::string rv = std::to_string(p.row_values);
-  const std::string cv = std::to_string(p.column_values);
-  const std::string row_axis = coprime ? "r mod " + rv : "r div " + cv;
-  const std::string column_axis = "r mod " + cv;
-  // The scale of mean multiplicities, over the bins that hold a covered residue.
-  const auto mean = [](const PictureBin& b) {
-    return static_cast<double>(b.total) / static_cast<double>(b.residues - b.uncovered);
-  };
+// The mean multiplicity of the covered residues of a bin that holds one.
+double mean(const PictureBin& b) {
+  return static_cast<double>(b.total) / static_cast<double>(b.residues - b.uncovered);
+}
+
+// The shade scale of a grid: from `lo` (palest) to `hi` (darkest). It is the range of
+// the bins' mean multiplicities, `least` to `most`, widened to at least MIN_SPAN: a
+// narrower range stretched over the whole scale would paint differences in the fourth
+// decimal as navy against white.
+constexpr double MIN_SPAN = 1;
+
+struct ShadeScale {
+  bool any = false;  // whether any bin holds a covered residue
+  double least = 0;
+  double most = 0;
   double lo = 0;
   double hi = 0;
-  bool any = false;
+  bool widened() const { return hi > most; }
+  double at(double m) const { return hi > lo ? (m - lo) / (hi - lo) : 0; }
+};
+
+ShadeScale shade_scale(const Picture& p) {
+  ShadeScale s;
   for (const PictureBin& b : p.bins) {
     if (b.uncovered == b.residues) continue;
     const double m = mean(b);
-    lo = any ? std::min(lo, m) : m;
-    hi = any ? std::max(hi, m) : m;
-    any = true;
+    s.least = s.any ? std::min(s.least, m) : m;
+    s.most = s.any ? std::max(s.most, m) : m;
+    s.any = true;
   }
-  const double cell = std::min(24.0, 720.0 / std::max(p.rows, p.columns));
-  const double left = LEFT;
-  const double top = TOP + 34 + MARGIN;
-  const double h = p.rows * cell;
-  std::vector<size_t> faint;  // cells whose red part is too thin to see
+  s.lo = s.least;
+  s.hi = s.most > s.least && s.most - s.least < MIN_SPAN ? s.least + MIN_SPAN : s.most;
+  return s;
+}
+
+// The geometry of the grid: square cells of `cell` pixels from (LEFT, top).
+struct GridFrame {
+  double cell;
+  double top;
+  std::string row_axis;
+  std::string column_axis;
+};
+
+// The tooltip of a bin that holds a covered residue, after its axis values and count.
+std::string covered_title(const PictureBin& b) {
+  std::string title;
+  if (b.uncovered > 0) title += std::to_string(b.uncovered) + " uncovered, ";
+  title += b.uncovered > 0 ? "the others " : b.residues == 1 ? "" : "each ";
+  title += b.least == b.most
+               ? "covered " + times(b.most)
+               : "covered " + std::to_string(b.least) + " to " + std::to_string(b.most) +
+                     " times, " + num(mean(b)) + " on average";
+  return title;
+}
+
+// Every cell of the grid; returns the cells whose red part is too thin to see.
+std::vector<size_t> draw_cells(const Picture& p, const GridFrame& g, const ShadeScale& s,
+                               Svg* svg) {
+  std::vector<size_t> faint;
   for (uint32_t i = 0; i < p.rows; ++i) {
     for (uint32_t j = 0; j < p.columns; ++j) {
       const PictureBin& b = p.bins[size_t{i} * p.columns + j];
-      const double x = left + j * cell;
-      const double y = top + i * cell;
-      std::string title = row_axis;
-      title += " = " + bin_values(i, p.row_values, p.rows) + ", ";
-      title += column_axis;
-      title += " = " + bin_values(j, p.column_values, p.columns) + ": ";
-      title += std::to_string(b.residues);
-      title += b.residues == 1 ? " residue, " : " residues, ";
+      const double x = LEFT + j * g.cell;
+      const double y = g.top + i * g.cell;
+      std::string title = g.row_axis + " = " + bin_values(i, p.row_values, p.rows) + ", " +
+                          g.column_axis + " = " + bin_values(j, p.column_values, p.columns) + ": " +
+                          std::to_string(b.residues) +
+                          (b.residues == 1 ? " residue, " : " residues, ");
       if (b.uncovered == b.residues) {
         title += b.residues == 1 ? "uncovered" : "all uncovered";
-        svg->rect(x, y, cell, cell, HOLE, title);
+        svg->rect(x, y, g.cell, g.cell, HOLE, title);
         continue;
       }
-      if (b.uncovered > 0) title += std::to_string(b.uncovered) + " uncovered, ";
-      title += b.uncovered > 0 ? "the others " : b.residues == 1 ? "" : "each ";
-      title += b.least == b.most
-                   ? "covered " + times(b.most)
-                   : "covered " + std::to_string(b.least) + " to " + std::to_string(b.most) +
-                         " times, " + num(mean(b)) + " on average";
-      const std::string fill = scale(hi > lo ? (mean(b) - lo) / (hi - lo) : 0);
+      title += covered_title(b);
+      const std::string fill = scale(s.at(mean(b)));
       if (b.uncovered == 0) {
-        svg->rect(x, y, cell, cell, fill, title);
+        svg->rect(x, y, g.cell, g.cell, fill, title);
         continue;
       }
       // The red square in the middle of the cell has the bin's share of uncovered residues
       // as its share of the cell's area.
       const double red =
-          cell * std::sqrt(static_cast<double>(b.uncovered) / static_cast<double>(b.residues));
+          g.cell * std::sqrt(static_cast<double>(b.uncovered) / static_cast<double>(b.residues));
       if (red < MIN_RED) faint.push_back(size_t{i} * p.columns + j);
       svg->open_group(title);
-      svg->rect(x, y, cell, cell, fill);
-      svg->rect(x + (cell - red) / 2, y + (cell - red) / 2, red, red, HOLE);
+      svg->rect(x, y, g.cell, g.cell, fill);
+      svg->rect(x + (g.cell - red) / 2, y + (g.cell - red) / 2, red, red, HOLE);
       svg->close_group();
     }
   }
-  // A few holes too few to see get a ring each; the margin keeps rings off the labels.
-  const double ring = std::min(cell / 2 + 4, MARGIN - 3);
-  if (faint.size() <= MAX_RINGS) {
-    for (const size_t f : faint) {
-      const double cx = left + (static_cast<double>(f % p.columns) + 0.5) * cell;
-      const size_t row = f / p.columns;
-      const double cy = top + (static_cast<double>(row) + 0.5) * cell;
-      svg->body += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(ring) +
-                   "\" fill=\"none\" stroke=\"" + HOLE + "\" stroke-width=\"2\"/>\n";
-    }
+  return faint;
+}
+
+// A ring around each faint cell, when there are few; the margin keeps rings off the labels.
+void draw_rings(const Picture& p, const GridFrame& g, const std::vector<size_t>& faint, Svg* svg) {
+  if (faint.size() > MAX_RINGS) return;
+  const double ring = std::min(g.cell / 2 + 4, MARGIN - 3);
+  for (const size_t f : faint) {
+    const double cx = LEFT + (static_cast<double>(f % p.columns) + 0.5) * g.cell;
+    const size_t row = f / p.columns;
+    const double cy = g.top + (static_cast<double>(row) + 0.5) * g.cell;
+    svg->body += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(ring) +
+                 "\" fill=\"none\" stroke=\"" + HOLE + "\" stroke-width=\"2\"/>\n";
   }
-  // Axis captions and ticks on bin edges, labelled with the first value of the bin.
-  svg->text(16, TOP + 14, "rows: " + row_axis + ", columns: " + column_axis);
+}
+
+// The axis captions and ticks, each labelled with the first value of its bin: a column's
+// tick on the bin's left edge, a row's in the middle of its row, so that no label sits
+// between two rows.
+void draw_axes(const Picture& p, const GridFrame& g, Svg* svg) {
+  svg->text(16, TOP + 14, "rows: " + g.row_axis + ", columns: " + g.column_axis);
+  const std::string cv = std::to_string(p.column_values);
   const double label_w = 0.61 * SMALL * static_cast<double>(cv.size()) + 12;
-  const uint32_t column_step = round_step(label_w / cell);
+  const uint32_t column_step = round_step(label_w / g.cell);
   for (uint32_t j = 0; j < p.columns; j += column_step) {
-    const double x = left + j * cell;
-    svg->line(x, top - 5, x, top);
+    const double x = LEFT + j * g.cell;
+    svg->line(x, g.top - 5, x, g.top);
     svg->text(x, TOP + 30,
               std::to_string(bin_start(j, static_cast<uint32_t>(p.column_values), p.columns)),
               j == 0 ? "start" : "middle", SMALL);
   }
-  const uint32_t row_step = round_step(15 / cell);
+  const uint32_t row_step = round_step(15 / g.cell);
   for (uint32_t i = 0; i < p.rows; i += row_step) {
-    const double y = top + i * cell;
-    svg->line(left - 5, y, left, y);
-    svg->text(left - MARGIN - 4, y + (i == 0 ? 9 : 4),
+    const double y = g.top + (i + 0.5) * g.cell;
+    svg->line(LEFT - 5, y, LEFT, y);
+    // A digit of the small font stands about 8 pixels high: its middle is 4 above the
+    // baseline.
+    svg->text(LEFT - MARGIN - 4, y + 4,
               std::to_string(bin_start(i, static_cast<uint32_t>(p.row_values), p.rows)), "end",
               SMALL);
   }
-  // What a cell shows.
-  double y = top + h + MARGIN + 12;
+}
+
+// What the shades of the grid mean, for the caption: a line, or two when the scale is
+// widened beyond the family's range.
+std::vector<std::string> scale_caption(const ShadeScale& s, bool single) {
+  if (!s.any) return {"no residue is covered"};
+  const std::string text = single
+                               ? "shaded by the multiplicity"
+                               : "the rest shaded by the mean multiplicity of its covered residues";
+  if (s.most == s.least) {
+    return {text + ": " + num(s.least, places_apart(s.least, s.least)) +
+            " in every cell with a covered residue"};
+  }
+  if (!s.widened()) {
+    const int places = places_apart(s.lo, s.hi);
+    return {text + ", on the family's range: " + num(s.lo, places) + " palest to " +
+            num(s.hi, places) + " darkest"};
+  }
+  const int places = places_apart(s.least, s.most);
+  return {text + ", on a scale " + num(MIN_SPAN) + " wide: " + num(s.lo, places) + " palest to " +
+              num(s.hi, places) + " darkest",
+          "(the family's range, " + num(s.least, places) + " to " + num(s.most, places) +
+              ", is narrower than " + num(MIN_SPAN) + ")"};
+}
+
+// The caption and the legend below the grid, from height `y`; returns the height of
+// the whole.
+double grid_captions(const Picture& p, const ShadeScale& s, size_t faint, double y, Svg* svg) {
   const bool single = p.rows == p.row_values && p.columns == p.column_values;
   const auto size_of = [](uint64_t values, uint32_t bins) {
     const uint64_t q = values / bins;
     return values % bins == 0 ? std::to_string(q)
                               : std::to_string(q) + " or " + std::to_string(q + 1);
   };
-  svg->text(left, y,
+  svg->text(LEFT, y,
             single ? "each cell one residue; red when uncovered"
                    : "each cell a bin of " + size_of(p.row_values, p.rows) + " x " +
                          size_of(p.column_values, p.columns) +
                          " residues; the red square's share of a cell is the bin's share of "
                          "uncovered residues",
             "start", SMALL);
-  y += 15;
-  const int places = places_apart(lo, hi);
-  std::string scale_text = single ? "shaded by the multiplicity"
-                                  : "the rest shaded by the mean "
-                                    "multiplicity of its covered "
-                                    "residues";
-  if (!any) {
-    scale_text = "no residue is covered";
-  } else if (hi > lo) {
-    scale_text += ", on the family's range: " + num(lo, places) + " palest to " + num(hi, places) +
-                  " darkest";
-  } else {
-    scale_text += ": " + num(lo, places) + " in every cell with a covered residue";
-  }
-  svg->text(left, y, scale_text, "start", SMALL);
-  if (faint.size() > MAX_RINGS) {
+  for (const std::string& line : scale_caption(s, single)) {
     y += 15;
-    svg->text(left, y,
-              std::to_string(faint.size()) +
+    svg->text(LEFT, y, line, "start", SMALL);
+  }
+  if (faint > MAX_RINGS) {
+    y += 15;
+    svg->text(LEFT, y,
+              std::to_string(faint) +
                   " cells hold holes too few to show in red; their tooltips count them",
               "start", SMALL);
-  } else if (!faint.empty()) {
+  } else if (faint > 0) {
     y += 15;
-    svg->text(left, y, "a ring marks a cell whose holes are too few to show in red", "start",
+    svg->text(LEFT, y, "a ring marks a cell whose holes are too few to show in red", "start",
               SMALL);
   }
   // The legend: uncovered, then the scale from palest to darkest.
   y += 26;
-  svg->rect(left, y - 11, 12, 12, HOLE);
-  svg->text(left + 17, y, "uncovered");
-  if (any) {
-    double x = left + 120;
-    svg->text(x, y, num(lo, places));
-    x += 0.61 * FONT * static_cast<double>(num(lo, places).size()) + 6;
-    const int swatches = hi > lo ? 6 : 1;
-    for (int s = 0; s < swatches; ++s) {
-      svg->rect(x + 14 * s, y - 11, 14, 12, scale(hi > lo ? s / 5.0 : 0));
+  svg->rect(LEFT, y - 11, 12, 12, HOLE);
+  svg->text(LEFT + 17, y, "uncovered");
+  if (s.any) {
+    const bool spread = s.hi > s.lo;
+    const int places = places_apart(s.lo, s.hi);
+    double x = LEFT + 120;
+    svg->text(x, y, num(s.lo, places));
+    x += 0.61 * FONT * static_cast<double>(num(s.lo, places).size()) + 6;
+    const int swatches = spread ? 6 : 1;
+    for (int i = 0; i < swatches; ++i) {
+      svg->rect(x + 14 * i, y - 11, 14, 12, scale(spread ? i / 5.0 : 0));
     }
     svg->text(
         x + 14 * swatches + 6, y,
-        (hi > lo ? num(hi, places) + " " : "") + (single ? "multiplicity" : "mean multiplicity"));
+        (spread ? num(s.hi, places) + " " : "") + (single ? "multiplicity" : "mean multiplicity"));
   }
-  return std::max(y + 16, top + h + MARGIN);
+  return y + 16;
+}
+
+// The grid of bins.
+double draw_grid(const Report& r, Svg* svg) {
+  const Picture& p = r.picture;
+  const std::string rv = std::to_string(p.row_values);
+  const std::string cv = std::to_string(p.column_values);
+  GridFrame g;
+  g.cell = std::min(24.0, 720.0 / std::max(p.rows, p.columns));
+  g.top = TOP + 34 + MARGIN;
+  g.row_axis = p.layout == Picture::Layout::grid ? "r mod " + rv : "r div " + cv;
+  g.column_axis = "r mod " + cv;
+  const ShadeScale s = shade_scale(p);
+  const std::vector<size_t> faint = draw_cells(p, g, s, svg);
+  draw_rings(p, g, faint, svg);
+  draw_axes(p, g, svg);
+  const double bottom = g.top + p.rows * g.cell + MARGIN;
+  return std::max(grid_captions(p, s, faint.size(), bottom + 12, svg), bottom);
 }
 
 // Whether the picture data is whole and fits the report, so that drawing it cannot

@@ -67,10 +67,13 @@ constexpr OptionSpec ROWS[] = {
     {.name = "svg",
      .value = Value::file,
      .help = "also draw the report as an SVG picture into FILE"},
+    // A limit of 0 would refuse every family (the least period is 2); the range is that of
+    // Python's period_limit and of the certificate checker's --period-limit.
     {.name = "period-limit",
      .value = Value::number,
-     .help = "refuse a common period above N, up to 18446744073709551615",
+     .help = "refuse a common period above N, from 1 to 18446744073709551615",
      .default_text = "100000000",
+     .least = 1,
      .most = UINT64_MAX},
     {.name = "work-budget",
      .value = Value::number,
@@ -122,6 +125,7 @@ void take(const OptionUse& use, ReportArguments* a) {
       break;
     case LEAF:
       a->leaf_bound = static_cast<uint64_t>(use.number);  // exact: at most MAX_LEAF_BOUND
+      a->leaf_given = true;
       break;
     default:
       break;
@@ -138,6 +142,12 @@ ReportArguments read_report_arguments(int argc, const char* const* argv) {
     case CommandLine::Kind::run:
       a.path = line.operand;
       for (const OptionUse& use : line.uses) take(use, &a);
+      // A leaf bound bounds nothing without a certificate: taking it silently would hide a
+      // slip such as a mistyped --certificate.
+      if (a.leaf_given && !a.certificate) {
+        a.kind = ReportArguments::Kind::usage;
+        a.reason = "option --leaf needs --certificate FILE";
+      }
       break;
     case CommandLine::Kind::help:
       a.kind = ReportArguments::Kind::help;

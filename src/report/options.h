@@ -33,6 +33,7 @@ struct ReportArguments {
   // --certificate FILE, and its --leaf bound (the library's default unless given).
   std::optional<std::string_view> certificate;
   uint64_t leaf_bound = CertificateOptions{}.leaf_bound;
+  bool leaf_given = false;  // --leaf was given: it needs --certificate
   std::string reason;
 };
 

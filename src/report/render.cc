@@ -44,9 +44,10 @@ std::optional<Report> make_report(const CheckedFamily& family,
 }
 
 std::optional<Certificate> make_certificate(const CheckedFamily& family,
-                                            const CertificateOptions& options) noexcept {
+                                            const CertificateOptions& options,
+                                            CertificateMaker make) noexcept {
   try {
-    Certificate c = certificate_family(family, options);
+    Certificate c = make(family, options);
     if (c.status != Certificate::Status::out_of_memory) return c;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

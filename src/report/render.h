@@ -31,10 +31,15 @@ std::optional<CheckedFamily> make_not_utf8_family(std::string_view reason,
 std::optional<Report> make_report(const CheckedFamily& family,
                                   const ReportOptions& options) noexcept;
 
+// How a certificate is made: the library's certificate_family, or a stand-in in tests.
+using CertificateMaker = Certificate (*)(const CheckedFamily&, const CertificateOptions&);
+
 // The certificate of the family; nothing when memory ran out, also when the library says
-// so (`Certificate::Status::out_of_memory`).
+// so (`Certificate::Status::out_of_memory`): the command then ends as out of memory, not
+// as a verdict without a certificate.
 std::optional<Certificate> make_certificate(const CheckedFamily& family,
-                                            const CertificateOptions& options) noexcept;
+                                            const CertificateOptions& options,
+                                            CertificateMaker make = certificate_family) noexcept;
 
 // The report for standard output, as JSON (with the exit status `status` for its readers)
 // or as text; and the SVG picture.

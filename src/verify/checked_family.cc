@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/arith.h"
 #include "base/utf8.h"
 #include "candidate/reader.h"
 #include "verify/sweep/sweep.h"
@@ -80,11 +81,21 @@ void conclude(Admission* admission, const Limits& limits, CheckedFamily* family)
   family->held = CheckedFamily::Held::all;
   family->cutoff = admission->cutoff();
   family->period = admission->period();
-  family->broken = admission->broken_rules();
+  if (family->verdict.rule != Verdict::Rule::none) family->broken = admission->broken_rules();
   family->classes = admission->take_classes();
   if (family->verdict.rule == Verdict::Rule::none) {
     family->verdict = decide(family->classes, family->cutoff, family->period, limits);
   }
+}
+
+// Extends `*period` to a multiple of `n`; false for a modulus of 0 or a period of 2^128
+// or more. Lenient admission reads on past a period above the limit with it, so that the
+// report can give the family's own period beside the refusal's.
+bool extend(u128* period, u128 n) {
+  if (n == 0) return false;
+  const std::optional<u128> next = lcm_u128(*period, n);
+  if (next) *period = *next;
+  return next.has_value();
 }
 
 // A class admission stopped at: the verdict is the family's first broken rule.
@@ -129,6 +140,15 @@ void check(std::string_view text, const Limits& limits, Admission::Mode mode, Ch
     const bool admitted = admission.admit_class(i, c.modulus, c.residue, &err);
     if (!admitted) {
       stopped(admission, &err, i, &family);
+      if (family.held == CheckedFamily::Held::over_limit && mode == Admission::Mode::lenient) {
+        u128 full = admission.period();
+        bool known = extend(&full, c.modulus);
+        for (uint64_t j = i + 1; known && j <= k; ++j) {
+          ResidueClass next;
+          known = reader.read_class(j, &next) && extend(&full, next.modulus);
+        }
+        family.full_period = known ? full : 0;
+      }
       return;
     }
     if (!broken_before && admission.refused_rule() != Verdict::Rule::none) {
@@ -200,6 +220,14 @@ CheckedFamily check_family_classes(u128 cutoff, std::span<const ResidueClass> cl
       const bool broken_before = admission.refused_rule() != Verdict::Rule::none;
       if (!admission.admit_class(i + 1, classes[i].modulus, classes[i].residue, &err)) {
         stopped(admission, &err, i + 1, &family);
+        if (family.held == CheckedFamily::Held::over_limit && mode == Admission::Mode::lenient) {
+          u128 full = admission.period();
+          bool known = true;
+          for (size_t j = i; known && j < classes.size(); ++j) {
+            known = extend(&full, classes[j].modulus);
+          }
+          family.full_period = known ? full : 0;
+        }
         return;
       }
       if (!broken_before && admission.refused_rule() != Verdict::Rule::none) {

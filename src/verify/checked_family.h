@@ -25,7 +25,10 @@ struct CheckedFamily {
   Verdict verdict;  // exactly the check's
   Held held = Held::none;
   u128 cutoff = 0;
-  u128 period = 1;                    // the common period of `classes`
+  u128 period = 1;  // the common period of `classes`
+  // over_limit, lenient: the common period of every class, read on past the stop; 0 when
+  // a field, a modulus of 0 or a period beyond 128 bits ends that reading.
+  u128 full_period = 0;
   std::vector<ResidueClass> classes;  // residues as given (lenient: maybe not below n)
   std::vector<BrokenRule> broken;     // lenient: the rules read past, with their classes
 };

@@ -197,5 +197,38 @@ TEST(ReportJson, MembersAreTheSchemasInItsOrder) {
   }
 }
 
+// The layout people read: a grid's bins one row to a line, and an empty list as [] on the
+// line of its name, whether its items are numbers, objects or bins.
+TEST(ReportJson, GridRowsToALineAndEmptyListsAsBrackets) {
+  // 3 x 4096 in 3 rows of 64 bins.
+  ReportOptions all;
+  all.figures = Figures::all;
+  const std::string json = report_json(report_text("4096 2 3 0 4096 0", all), 1);
+  const size_t open = json.find("\"bins\": [\n");
+  ASSERT_NE(open, std::string::npos);
+  const size_t close = json.find("\n    ]\n", open);
+  ASSERT_NE(close, std::string::npos);
+  std::vector<std::string> rows;
+  for (size_t at = json.find('\n', open) + 1; at <= close; at = json.find('\n', at) + 1) {
+    rows.push_back(json.substr(at, json.find('\n', at) - at));
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.rfind("      [", 0), 0u) << row;
+    EXPECT_EQ(std::count(row.begin(), row.end(), '['), 64) << row;
+  }
+  // A report put together with every group of figures held and nothing in them.
+  Report nothing;
+  nothing.analysis = Analysis::analysed;
+  nothing.figures = Figures::all;
+  const std::string empty = report_json(nothing, 1);
+  for (const char* list :
+       {"\"rule_breaks\": [],\n", "\"first_holes\": [],\n", "\"hole_classes\": [],\n",
+        "\"multiplicity\": [],\n", "\"classes\": [],\n", "\"inessential\": [],\n",
+        "\"irredundant\": [],\n", "\"bins\": []\n"}) {
+    EXPECT_NE(empty.find(list), std::string::npos) << list << empty;
+  }
+}
+
 }  // namespace
 }  // namespace amberlode

@@ -65,6 +65,30 @@ TEST(ReportSummary, HolesCutShortEndInAnEllipsis) {
   }
 }
 
+// Lines whose wording depends on the figures: a density that is a whole number has no
+// denominator, an exact cover says so, and a list of hole classes left out has no colon.
+TEST(ReportSummary, LinesSayNoMoreThanTheFigures) {
+  const struct {
+    std::string text;
+    std::string label, line;
+  } cases[] = {
+      {"6 3 2 0 3 1 6 5", "density", "density       sum of 1/n = 1 = 1.000000"},
+      {"12 5 2 0 3 0 4 1 6 5 12 7", "density", "density       sum of 1/n = 4/3 = 1.333333"},
+      {"4 3 2 0 4 1 4 3", "multiplicity", "multiplicity  1x 4 (largest 1, an exact cover)"},
+      {"12 5 2 0 3 0 4 1 6 5 12 7", "multiplicity", "multiplicity  1x 8, 2x 4 (largest 2)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(line_of(report_summary(report_text(c.text)), c.label), c.line) << c.text;
+  }
+  ReportOptions classes_only;
+  classes_only.figures = Figures::classes;
+  const std::string text = report_summary(report_text("6 2 2 0 3 0", classes_only));
+  for (size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    EXPECT_NE(text[end - 1], ':') << text.substr(at, end - at);
+  }
+}
+
 // A report that was not analysed is its verdict line, with the reason when there is one.
 TEST(ReportSummary, NotAnalysedSaysWhy) {
   Report r = report_text("12 1 2 0 x");
@@ -109,6 +133,18 @@ TEST(ReportSummary, LongListsWrapAndTheLongestAreCut) {
                 "irredundant   1 301\n"),
       std::string::npos)
       << text;
+  // 0 (mod 2) and 91 copies of 1 (mod 2): the inessential copies fill four lines exactly,
+  // and are shown whole.
+  std::string four = "2 92 2 0";
+  for (int i = 0; i < 91; ++i) four += " 2 1";
+  EXPECT_NE(
+      report_summary(report_text(four))
+          .find("inessential   2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26\n"
+                "              27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48\n"
+                "              49 50 51 52 53 54 55 56 57 58 59 60 61 62 63 64 65 66 67 68 69 70\n"
+                "              71 72 73 74 75 76 77 78 79 80 81 82 83 84 85 86 87 88 89 90 91 92\n"
+                "irredundant   1 92\n"),
+      std::string::npos);
   size_t at = 0;
   while (at < text.size()) {
     const size_t end = text.find('\n', at);

@@ -1,9 +1,11 @@
 // The picture: drawn from the report's picture data, with red as large as the uncovered
-// share, heavier coverage darker on the family's own range, rings only for a few holes too
-// small to see and never over a label, ticks and tooltips that name each cell's residues.
+// share, heavier coverage darker on the family's own range (never narrower than one
+// multiplicity), rings for a few holes too small to see and never over a label, row labels
+// on their rows, ticks, captions and tooltips that say what each cell holds.
 #include <amberlode/amberlode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -129,6 +131,25 @@ TEST(ReportSvg, OneSmallHoleIsRingedClearOfTheLabels) {
   }
 }
 
+// Eight holes, 2^17 - 1 (mod 2^17) modulo 2^20, each alone in a bin of 16 x 16 residues:
+// as many as get a ring, and the caption says what the rings mark.
+TEST(ReportSvg, AsManyHolesAsGetARingAreRinged) {
+  std::vector<std::pair<uint64_t, uint64_t>> classes;
+  classes.reserve(18);
+  for (int j = 0; j < 17; ++j) classes.push_back({uint64_t{2} << j, (uint64_t{1} << j) - 1});
+  classes.push_back({uint64_t{1} << 20, 0});
+  const Report r = pictured(family(uint64_t{1} << 20, classes));
+  ASSERT_EQ(r.uncovered_count, 8u);
+  const std::string svg = report_svg(r);
+  size_t rings = 0;
+  for (size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) {
+    ++rings;
+  }
+  EXPECT_EQ(rings, 8u);
+  EXPECT_NE(svg.find("a ring marks a cell whose holes are too few to show in red"),
+            std::string::npos);
+}
+
 // 64 holes, each alone in a bin: no chain of rings, a note says so.
 TEST(ReportSvg, ManySmallHolesAreNotRinged) {
   const std::string svg = report_svg(pictured(powers_of_two(14)));
@@ -157,6 +178,80 @@ TEST(ReportSvg, TooltipsNameResiduesAndClasses) {
   const std::string grid = report_svg(pictured("4096 2 3 0 4096 0"));
   EXPECT_EQ(cell(grid, "r mod 3 = 1, r mod 4096 = 128 to 191: 64 residues, all uncovered").fill,
             HOLE);
+}
+
+// Bins whose mean multiplicities differ by a quarter (0 (mod 2), 1 (mod 2) and
+// 0 (mod 2^14), in bins of 2 x 2 residues) are shaded a quarter of the way along a scale
+// one multiplicity wide, not from palest to darkest; the caption says the scale is wider
+// than the family's range. A range of a whole multiplicity or more is not widened.
+TEST(ReportSvg, ANarrowRangeIsShadedOnAScaleOneWide) {
+  const std::string svg = report_svg(pictured("16384 3 2 0 2 1 16384 0"));
+  const std::string row = "r div 128 = 0 to 1, r mod 128 = ";
+  EXPECT_EQ(cell(svg, row + "0 to 1: 4 residues, each covered 1 to 2 times, 1.25 on average").fill,
+            "#aebbd0");
+  EXPECT_EQ(cell(svg, row + "2 to 3: 4 residues, each covered once").fill, "#e3ebf7");
+  EXPECT_NE(svg.find("on a scale 1 wide: 1 palest to 2 darkest</text>"), std::string::npos);
+  EXPECT_NE(svg.find("(the family's range, 1 to 1.25, is narrower than 1)"), std::string::npos);
+  EXPECT_EQ(svg.find("on the family's range"), std::string::npos);
+  const std::string wide = report_svg(pictured("16384 5 2 0 2 1 4 0 4 1 16384 0"));
+  EXPECT_NE(wide.find("on the family's range: 1 palest to 2.25 darkest"), std::string::npos);
+  EXPECT_EQ(wide.find("narrower"), std::string::npos);
+}
+
+// What the caption and subtitle say of the cells and of the family.
+TEST(ReportSvg, CaptionsSayWhatACellHoldsAndWhatTheFamilyIs) {
+  // 0 (mod 2), 1 (mod 4), ..., 2^11 - 1 (mod 2^12) and 2^12 - 1 (mod 2^12): every residue
+  // once, on a grid of cells of one residue each.
+  std::vector<std::pair<uint64_t, uint64_t>> exact;
+  exact.reserve(13);
+  for (int j = 0; j < 12; ++j) exact.push_back({uint64_t{2} << j, (uint64_t{1} << j) - 1});
+  exact.push_back({4096, 4095});
+  const struct {
+    std::string text, says;
+  } cases[] = {
+      {"4096 2 3 0 4096 0",
+       ">each cell a bin of 1 x 64 residues; the red square's share of a cell is the bin's "
+       "share of uncovered residues<"},
+      {family(4096, exact),
+       ">13 classes, period 4096, 0 uncovered, largest multiplicity 1, an exact cover<"},
+      {family(4096, exact), ">each cell one residue; red when uncovered<"},
+      {"4 3 2 0 4 1 4 3",
+       ">3 classes, period 4, 0 uncovered, largest multiplicity 1, an exact "
+       "cover<"},
+      {"12 5 2 0 3 0 4 1 6 5 12 7",
+       ">5 classes, period 12, 0 uncovered, largest "
+       "multiplicity 2<"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_NE(report_svg(pictured(c.text)).find(c.says), std::string::npos);
+  }
+}
+
+// A row's label stands in the middle of its row, so that a hole's row reads as its own and
+// not the next; rows are labelled every other one here.
+TEST(ReportSvg, RowLabelsAreCentredOnTheirRows) {
+  const std::string svg = report_svg(pictured(powers_of_two(20)));
+  static const std::regex LABEL(
+      R"re(<text x="[0-9.]+" y="([0-9.]+)" font-size="11" text-anchor="end" fill="#000000">([0-9]+)</text>)re");
+  const std::vector<Box> cells = rects(svg);
+  size_t labels = 0;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), LABEL); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    const uint64_t first = std::stoull(m[2]);
+    SCOPED_TRACE(first);
+    const std::string rows = std::to_string(first) + " to " + std::to_string(first + 15);
+    const std::string title =
+        "r div 1024 = " + rows + ", r mod 1024 = 16 to 31: 256 residues, each covered once";
+    const auto row =
+        std::find_if(cells.begin(), cells.end(), [&](const Box& b) { return b.title == title; });
+    ASSERT_NE(row, cells.end());
+    // The middle of a digit stands 4 pixels above its baseline.
+    EXPECT_NEAR(std::stod(m[1]) - 4, row->y + row->h / 2, 0.01);
+    ++labels;
+  }
+  EXPECT_EQ(labels, 32u);
 }
 
 // Ticks sit on bin edges, labelled with the first value of the bin.

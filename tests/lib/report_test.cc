@@ -3,6 +3,7 @@
 #include <amberlode/amberlode.h>
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,70 @@ TEST(Report, HolesAsClassesUnderTheCap) {
   EXPECT_TRUE(r.hole_classes.empty());
 }
 
+// Above 2^53 the share is the quotient rounded once, as a double states it in the JSON:
+// for 0 (mod 536870929) and 0 (mod 2^31 - 1), 2684354575 of 1152921540577198063 residues
+// are covered, where dividing the two counts as doubles gives 2.3283063769075785e-09.
+TEST(Report, CoveredShareIsRoundedOnce) {
+  ReportOptions wide;
+  wide.period_limit = UINT64_MAX;
+  const Report r = report_text("2147483647 2 536870929 0 2147483647 0", wide);
+  ASSERT_EQ(r.analysis, Analysis::analysed);
+  EXPECT_EQ(r.uncovered_count, 1152921540577198063u - 2684354575u);
+  EXPECT_EQ(r.covered_share, 0x1.3fffff7680005p-29);
+  EXPECT_NE(report_json(r, 1).find("\"covered_share\": 2.328306376907579e-09,"), std::string::npos);
+}
+
+// Copies of 0 (mod 3), then 1 (mod 2^26), analysed past their rule breaks over the period
+// 3 * 2^26 (a period limit of 10^9): with 65536 copies a residue is held 65536 times,
+// beyond 16-bit counts; with 65535 the copies and the last class reach 65536 together.
+TEST(Report, CopiesCountedAtSixteenBitsAndBeyond) {
+  ReportOptions options;
+  options.period_limit = 1000000000;
+  options.figures = Figures::coverage;
+  for (const uint64_t copies : {65535u, 65536u}) {
+    SCOPED_TRACE(copies);
+    std::string text = "67108864 " + std::to_string(copies + 1);
+    for (uint64_t i = 0; i < copies; ++i) text += " 3 0";
+    text += " 67108864 1";
+    const Report r = report_text(text, options);
+    ASSERT_EQ(r.analysis, Analysis::analysed);
+    EXPECT_EQ(r.period, 201326592u);
+    EXPECT_EQ(r.uncovered_count, 134217726u);
+    ASSERT_EQ(r.multiplicity.size(), copies + 2);
+    EXPECT_EQ(r.multiplicity[0], 134217726u);
+    EXPECT_EQ(r.multiplicity[1], 2u);
+    EXPECT_EQ(r.multiplicity[copies], 67108863u);
+    EXPECT_EQ(r.multiplicity[copies + 1], 1u);
+    EXPECT_EQ(std::accumulate(r.multiplicity.begin(), r.multiplicity.end(), uint64_t{0}),
+              201326592u);
+  }
+}
+
+// Every residue of each of the 58 least divisors above 1 of 73513440, then 1 (mod 73513440):
+// marking it would take about 61 passes over the period, beyond what the report ever marks,
+// and a work budget of 1 leaves the count nothing, so the family is not analysed (rather
+// than marked under a bound that has wrapped around).
+TEST(Report, BeyondTheMarkingBoundIsNotAnalysed) {
+  constexpr uint64_t PERIOD = 73513440;
+  std::string classes;
+  uint64_t k = 0;
+  for (uint64_t d = 2, divisors = 0; divisors < 58; ++d) {
+    if (PERIOD % d != 0) continue;
+    ++divisors;
+    for (uint64_t a = 0; a < d; ++a, ++k)
+      classes += " " + std::to_string(d) + " " + std::to_string(a);
+  }
+  const std::string text = std::to_string(PERIOD) + " " + std::to_string(k + 1) + classes + " " +
+                           std::to_string(PERIOD) + " 1";
+  ReportOptions options;
+  options.work_budget = 1;
+  options.figures = Figures::coverage;
+  const Report r = report_text(text, options);
+  EXPECT_EQ(report_summary(r),
+            "FAIL: moduli are not strictly increasing at class 2: 2 <= 2\n"
+            "not analysed: the analysis would cost more than the work budget\n");
+}
+
 // The Sierpinski covering repeats the modulus 64: refused, and analysed all the same.
 TEST(Report, RepeatedModulusIsAnalysed) {
   const Report r = report_text("64 7 2 1 4 2 8 4 16 8 32 16 64 32 64 0");
@@ -166,14 +231,13 @@ TEST(Report, DensityDecimalIsRounded) {
 
 TEST(Report, OtherRefusalsLeaveTheVerdictAlone) {
   const char* texts[] = {
-      "",                                 // missing cutoff
-      "12 2 2 0 1 0 x 0",                 // a rule break, then a malformed field
-      "12 3 2 0 1 0",                     // a rule break, then a missing class
-      "12 2 2 0 0 0",                     // modulus 0
-      "200000000 3 3 0 2 0 100000007 0",  // a rule break, then a period above the limit
-      "12 1 2 0 extra",                   // surplus token
-      "12 0",                             // empty family
-      "12 1 2 0 \xFF",                    // not UTF-8
+      "",                  // missing cutoff
+      "12 2 2 0 1 0 x 0",  // a rule break, then a malformed field
+      "12 3 2 0 1 0",      // a rule break, then a missing class
+      "12 2 2 0 0 0",      // modulus 0
+      "12 1 2 0 extra",    // surplus token
+      "12 0",              // empty family
+      "12 1 2 0 \xFF",     // not UTF-8
   };
   for (const char* text : texts) {
     const Report r = report_text(text);
@@ -183,6 +247,51 @@ TEST(Report, OtherRefusalsLeaveTheVerdictAlone) {
     EXPECT_TRUE(r.classes.empty()) << text;
     EXPECT_EQ(report_summary(r), verdict_line(r.verdict)) << text;
   }
+}
+
+// A family whose period is above the limit is not analysed, but its own period is given:
+// the refusal names the period of the classes up to the first beyond the limit. Erdős's
+// covering nested 15 times has period 12^15; its first 30 classes already reach
+// 214990848.
+TEST(Report, BeyondThePeriodLimitTheFamilysPeriodIsGiven) {
+  const std::vector<ResidueClass> erdos = {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}};
+  std::vector<ResidueClass> tower = erdos;
+  for (int level = 1; level < 15; ++level) {
+    const ResidueClass last = tower.back();
+    tower.pop_back();
+    for (const ResidueClass& c : erdos) {
+      tower.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
+    }
+  }
+  std::string text = to_decimal(tower.back().modulus) + " " + std::to_string(tower.size());
+  for (const ResidueClass& c : tower) {
+    text += " " + to_decimal(c.modulus) + " " + to_decimal(c.residue);
+  }
+  const struct {
+    std::string text, line, period;
+  } cases[] = {
+      {text,
+       "FAIL: exact period 214990848 exceeds checker safety limit 100000000; this checker "
+       "rejects rather than samples\n",
+       "15407021574586368"},
+      // A rule break first, then a period above the limit.
+      {"200000000 3 3 0 2 0 100000007 0",
+       "FAIL: moduli are not strictly increasing at class 2: 2 <= 3\n", "600000042"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    const Report r = report_text(c.text);
+    EXPECT_EQ(r.analysis, Analysis::period_too_large);
+    EXPECT_EQ(verdict_line(r.verdict), c.line);
+    EXPECT_EQ(to_decimal(r.period), c.period);
+    EXPECT_EQ(report_summary(r), c.line + "not analysed: the family's period " + c.period +
+                                     " is above the period limit\n");
+    EXPECT_NE(report_json(r, 1).find("\n  \"period\": \"" + c.period + "\",\n"), std::string::npos);
+  }
+  EXPECT_EQ(report_classes(tower.back().modulus, tower).period, report_text(text).period);
+  // A period that overflows 128 bits is not given.
+  const std::string max = to_decimal(~u128{0});
+  EXPECT_EQ(report_text(max + " 2 2 0 " + max + " 0").period, 0u);
 }
 
 TEST(Report, ClassesGiveTheSameReportAsText) {

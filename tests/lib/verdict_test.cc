@@ -74,6 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
              "exact period 100010000 exceeds checker safety limit 100000000; this checker "
              "rejects rather than samples",
              2},
+        // A modulus above 2^64 beside one below it: the period is computed in 128 bits.
+        Case{"PeriodTooLargeAbove64Bits", "18446744073709551621 2 10 0 18446744073709551621 0",
+             Rule::period_too_large,
+             "exact period 184467440737095516210 exceeds checker safety limit 100000000; this "
+             "checker rejects rather than samples",
+             2},
         Case{"ExtraToken", "12 1 2 0 x", Rule::extra_token, "unexpected extra token \"x\""},
         Case{"EmptyFamily", "12 0", Rule::empty_family,
              "an empty family cannot cover the integers"},

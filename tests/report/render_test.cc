@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <new>
 
 #include "report/status.h"
 #include "support/sanitizers.h"
@@ -80,6 +81,36 @@ void analyse_with_little_room() {
 TEST(RenderDeathTest, AnalysisMarksRunningOutOfMemory) {
   if (testing::UNDER_ASAN) GTEST_SKIP() << "AddressSanitizer ends the process on a failed new";
   EXPECT_EXIT(analyse_with_little_room(), ::testing::ExitedWithCode(0), "");
+}
+
+// Memory that runs out while the certificate is made, whether the library says so or
+// throws, gives no certificate: the command ends as out of memory (101), not as a verdict
+// without one (5). Any other status is the library's to give.
+TEST(Render, CertificateOutOfMemoryGivesNone) {
+  const std::optional<CheckedFamily> family = make_family("12 5 2 0 3 0 4 1 6 5 12 7", Limits{});
+  ASSERT_TRUE(family);
+  const CertificateMaker said = [](const CheckedFamily&, const CertificateOptions&) {
+    Certificate c;
+    c.status = Certificate::Status::out_of_memory;
+    c.reason = "out of memory";
+    return c;
+  };
+  const CertificateMaker thrown = [](const CheckedFamily&,
+                                     const CertificateOptions&) -> Certificate {
+    throw std::bad_alloc();
+  };
+  EXPECT_FALSE(make_certificate(*family, {}, said));
+  EXPECT_FALSE(make_certificate(*family, {}, thrown));
+  const std::optional<Certificate> made = make_certificate(*family, {});
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->status, Certificate::Status::produced);
+  const CertificateMaker refused = [](const CheckedFamily&, const CertificateOptions&) {
+    Certificate c;
+    c.status = Certificate::Status::no_certificate;
+    return c;
+  };
+  ASSERT_TRUE(make_certificate(*family, {}, refused));
+  EXPECT_EQ(make_certificate(*family, {}, refused)->status, Certificate::Status::no_certificate);
 }
 
 TEST(Render, WithRoomEachStepGivesTheLibrarysText) {

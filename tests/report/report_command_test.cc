@@ -216,6 +216,9 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
       {{"--certificate", "c.cert", "--leaf=1048577", "a.txt"},
        "option --leaf needs an integer from 1 to 1048576, not '1048577'"},
       {{"a.txt", "--certificate"}, "option --certificate needs a file name"},
+      {{"--leaf", "3", "a.txt"}, "option --leaf needs --certificate FILE"},
+      {{"--period-limit", "0", "a.txt"},
+       "option --period-limit needs an integer from 1 to 18446744073709551615, not '0'"},
       {{"--figures=everything", "a.txt"},
        "option --figures needs a comma-separated list of coverage, classes, subfamily, picture "
        "or all, not 'everything'"},

@@ -22,6 +22,7 @@ TEST(Picture, LayoutOfKnownPeriods) {
       {8192, PictureLayout::power_grid, 64, 128, 64, 64},    // 2^13: columns 2^7
       {6561, PictureLayout::power_grid, 81, 81, 27, 27},     // 3^8: 27 even bins, not 64
       {4489, PictureLayout::power_grid, 67, 67, 64, 64},     // 67^2: no divisor fits
+      {260496, PictureLayout::grid, 243, 1072, 27, 16},      // 3^5, 2^4 67: 16 even bins
       {99459360, PictureLayout::grid, 9568, 10395, 52, 63},  // 2^5 13 23, 3^3 5 7 11
       {9699690, PictureLayout::grid, 3094, 3135, 34, 57},    // 2 7 13 17, 3 5 11 19
   };
@@ -42,7 +43,7 @@ TEST(Picture, LayoutOfKnownPeriods) {
 TEST(Picture, BinsAgreeWithAPlainCount) {
   std::mt19937_64 rng(20261225);
   for (const uint32_t period : {1u, 7u, 12u, 2048u, 2049u, 4096u, 4489u, 6561u, 12288u, 30030u,
-                                65536u, 99991u * 2, 3u * 3 * 5 * 7 * 11 * 13}) {
+                                65536u, 99991u * 2, 3u * 3 * 5 * 7 * 11 * 13, 243u * 1072}) {
     SCOPED_TRACE(period);
     std::vector<uint16_t> m(period);
     for (uint16_t& v : m) v = rng() % 4 == 0 ? 0 : static_cast<uint16_t>(rng() % 5);
