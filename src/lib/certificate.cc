@@ -9,7 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/cancel.h"
 #include "base/factor.h"
+#include "lib/cancelled.h"
 #include "lib/checked.h"
 #include "lib/export.h"
 #include "verify/certificate/node.h"
@@ -92,11 +94,9 @@ void produce_split(std::span<const NodeClass> family, uint64_t period, size_t wi
   const std::vector<PrimePower> primes = factor_u64(period);
   const WitnessSearch found = witnesses_or_refuse(family, primes, witnessed, budget, out);
   if (found.status != WitnessSearch::Status::found) return;
-  for (size_t j = 0; j < witnessed; ++j) {
-    if (!is_witness(family, j, found.witnesses[j])) {
-      refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
-      return;
-    }
+  if (!all_witnesses(family, found.witnesses, period)) {
+    refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
+    return;
   }
 
   // The root: the family (without class i), in canonical form. The classes with a
@@ -177,12 +177,18 @@ Certificate certificate_family(const CheckedFamily& family, const CertificateOpt
 }
 
 Certificate certificate_text(std::string_view bytes, const CertificateOptions& options) {
-  return certificate_family(check_family_text(bytes, options), options);
+  const CancelScope scope(options.cancel);
+  Certificate c = certificate_family(check_family_text(bytes, options), options);
+  if (scope.fired()) return cancelled_certificate();
+  return c;
 }
 
 Certificate certificate_classes(u128 cutoff, std::span<const ResidueClass> classes,
                                 const CertificateOptions& options) {
-  return certificate_family(check_family_classes(cutoff, classes, options), options);
+  const CancelScope scope(options.cancel);
+  Certificate c = certificate_family(check_family_classes(cutoff, classes, options), options);
+  if (scope.fired()) return cancelled_certificate();
+  return c;
 }
 
 }  // namespace amberlode
