@@ -409,6 +409,20 @@ class Calls(unittest.TestCase):
                              (2, "amberlode-verify-certificate: expected the two files FAMILY "
                                  "and CERT, or one refutation PROOF"))
 
+    def test_refutation_group_too_large_to_list(self):
+        # The maps of Z/2^20 that keep a class (mod 2) number 2^19 * 2^19: the checker lists
+        # them, so such a group is refused at once rather than worked through for hours.
+        with tempfile.TemporaryDirectory() as tmp:
+            proof = os.path.join(tmp, "proof.txt")
+            with open(proof, "w") as f:
+                f.write("amberlode refutation 1\nmoduli 2 1048576\ngroup 1048576\n"
+                        "place 2 0\nbound\nend\n")
+            done = subprocess.run([sys.executable, CHECKER, proof], capture_output=True,
+                                  timeout=60)
+            self.assertEqual((done.returncode, done.stdout, done.stderr.decode()),
+                             (1, b"", proof + ":4: the maps of Z/1048576 that keep a class "
+                              "(mod 2) are more than 2^22\n"))
+
     def test_runs_as_a_program(self):
         done = subprocess.run([CHECKER, "--help"], capture_output=True)
         self.assertEqual(done.returncode, 0)
