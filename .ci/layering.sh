@@ -31,6 +31,7 @@ verify/certificate     verify/split verify base
 verify/checked_family  verify/... candidate base
 search                 verify/... candidate base
 search/exact           search verify/... candidate base
+search/local           search/exact search verify/... candidate base
 lib                    search/... verify/... candidate base
 process                lib search/... verify/... candidate base
 check                  process lib search/... verify/... candidate base

@@ -87,6 +87,7 @@ BLOCKS = [
           "with the status of amberlode on the subfamily", errexit=False),
     Entry("The report", 4, "--svg sierpinski.svg", "run", status=1),
     Entry("The report", 5, "amberlode::report_text", "compile"),
+    Entry("Searching", 1, "amberlode::SearchState state", "compile"),
     Entry("Certificates", 1, "--certificate erdos.cert", "run"),
     Entry("Checking a certificate: amberlode-verify-certificate", 1,
           "tools/amberlode-verify-certificate", "run"),

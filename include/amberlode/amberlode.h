@@ -7,7 +7,8 @@
 //
 // Threads, type by type: functions keep no state, and do no I/O nor end the process, so
 // any number of threads may call them at once; an object (a Report, a Certificate, a
-// Verdict, options) is used by one thread at a time, or only read by several.
+// Verdict, options, a SearchState in search.h) is used by one thread at a time, or only
+// read by several.
 //
 // Errors, for every function of the library:
 // - Every answer is a returned value. A candidate that is rejected is a Verdict of kind
@@ -36,6 +37,7 @@
 #include <amberlode/certificate.h>
 #include <amberlode/check.h>
 #include <amberlode/report.h>
+#include <amberlode/search.h>
 #include <amberlode/types.h>
 
 #endif  // C++20

@@ -14,12 +14,19 @@ FAIL: not a covering system: residue 7 modulo the common period 12 is uncovered
 
 check_many checks an iterable of candidates on several threads. Every call releases the
 GIL while the library works, and a long one answers Ctrl-C at once.
+
+SearchState holds a family whose residues change, for a search: the uncovered count, the
+change of moving one class (delta), move, the count at every residue of one class (gains,
+best_residue), set_active, and the report's private counts, holes and verdict, exact for
+the current residues; uncovered_count gives the count of a family in one call. Its steps
+on classes of at most 2**16 residues keep the GIL, which costs less than releasing it.
 """
 
 from ._core import (
     ClassReport,
     Report,
     RuleBreak,
+    SearchState,
     Verdict,
     __version__,
     certificate_classes,
@@ -29,6 +36,7 @@ from ._core import (
     check_text,
     report_classes,
     report_text,
+    uncovered_count,
 )
 from ._enums import Analysis, Figures, Kind, Rule
 
@@ -40,6 +48,7 @@ __all__ = [
     "Report",
     "Rule",
     "RuleBreak",
+    "SearchState",
     "Verdict",
     "__version__",
     "certificate_classes",
@@ -49,4 +58,5 @@ __all__ = [
     "check_text",
     "report_classes",
     "report_text",
+    "uncovered_count",
 ]

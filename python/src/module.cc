@@ -23,6 +23,7 @@
 #include "enums.h"
 #include "family.h"
 #include "options.h"
+#include "search_state.h"
 #include "worker.h"
 
 namespace py = pybind11;
@@ -38,6 +39,10 @@ namespace {
 // with the caller's limits. The lowered limit changes nothing else: a rule other than the
 // period's that is met first is met first under any limit.
 constexpr u128 INLINE_PERIOD = u128{1} << 16;
+// A check alone is made on the calling thread up to a larger period: its cost there is at
+// most a marking of 2^22 residues per class pass, some tens of milliseconds at worst and a
+// few microseconds on the families a search meets, where a thread would cost 50.
+constexpr u128 INLINE_CHECK_PERIOD = u128{1} << 22;
 constexpr size_t INLINE_CHECK_BYTES = size_t{64} << 10;
 constexpr size_t INLINE_CHECK_CLASSES = 4096;
 constexpr size_t INLINE_REPORT_BYTES = 4096;
@@ -94,6 +99,10 @@ Certificate decided(Certificate certificate) {
 template <typename Options>
 Options lowered(Options options) {
   options.period_limit = std::min(options.period_limit, INLINE_PERIOD);
+  return options;
+}
+inline CheckOptions lowered(CheckOptions options) {
+  options.period_limit = std::min(options.period_limit, INLINE_CHECK_PERIOD);
   return options;
 }
 
@@ -286,6 +295,7 @@ PYBIND11_MODULE(_core, m) {
   m.attr("Figures") = enums.attr("Figures");
   ap::bind_verdict(m);
   ap::bind_report(m);
+  ap::bind_search_state(m);
 
   const auto text = py::arg("text");
   const auto cutoff = py::arg("cutoff");

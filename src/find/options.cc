@@ -12,6 +12,8 @@ namespace amberlode::find {
 
 namespace {
 
+constexpr u128 MAX_JOBS = 1024;
+
 struct Option {
   const char* name;
   const char* value;  // the placeholder of its value, or nullptr for a flag
@@ -21,7 +23,8 @@ struct Option {
 constexpr Option OPTIONS[] = {
     {"--divisors", "L", "the moduli are the divisors of L that are at least --least"},
     {"--least", "M", "with --divisors: the least modulus (default 2)"},
-    {"--method", "METHOD", "auto or exact (default auto: the exact search)"},
+    {"--method", "METHOD", "auto, greedy, local or exact (default auto)"},
+    {"--jobs", "N", "run a portfolio of N searches on N threads (default: the usable CPUs)"},
     {"--seed", "N", "breaks ties in the search; the same seed gives the same answer"},
     {"--time-limit", "S", "stop after S seconds with the best family so far (status 4)"},
     {"--proof", "FILE", "when none exists, write the refutation to FILE"},
@@ -29,6 +32,7 @@ constexpr Option OPTIONS[] = {
     {"--certificate", "FILE", "when found, write the certificate of the cover to FILE"},
     {"--split", "I/N", "search the I-th of N disjoint parts of the search tree"},
     {"--period-limit", "N", "the largest period accepted (default 100000000)"},
+    {"--progress", nullptr, "write a line of progress on standard error once a second"},
     {"--quiet", nullptr, "write nothing on standard error but errors"},
     {"--help", nullptr, "print this help and exit"},
     {"--version", nullptr, "print the version and exit"},
@@ -120,8 +124,16 @@ SearchCommand read_search_command(const std::vector<std::string>& args) {
       if (!m) return bad("a number");
       least = *m;
     } else if (name == "--method") {
-      if (value != "auto" && value != "exact") return bad("auto or exact");
+      if (value != "auto" && value != "greedy" && value != "local" && value != "exact") {
+        return bad("auto, greedy, local or exact");
+      }
       command.method = value;
+    } else if (name == "--jobs") {
+      std::optional<u128> jobs = number(value);
+      if (!jobs || *jobs == 0 || *jobs > MAX_JOBS) return bad("a number from 1 to 1024");
+      command.jobs = static_cast<uint32_t>(*jobs);
+    } else if (name == "--progress") {
+      command.progress = true;
     } else if (name == "--seed") {
       std::optional<u128> seed = number(value);
       if (!seed || *seed > UINT64_MAX) return bad("a number below 2^64");

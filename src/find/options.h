@@ -24,6 +24,8 @@ struct SearchCommand {
   uint32_t part = 0;  // --split I/N, numbered from 1 on the command line
   uint32_t parts = 1;
   u128 period_limit = DEFAULT_PERIOD_LIMIT;
+  uint32_t jobs = 0;  // 0: the CPUs the process may use
+  bool progress = false;
   bool quiet = false;
 };
 

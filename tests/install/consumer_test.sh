@@ -4,7 +4,8 @@
 #  - examples/library through find_package, run from its build tree, then installed and run
 #    from there, where it finds libamberlode.so through its install rpath;
 #  - the same program through pkg-config, linked with an rpath to the library's folder
-#    (-std=c++20 given on the command line, as the README says; the .pc file forces none);
+#    (-std=c++20 given on the command line, as the README says; the .pc file forces none),
+#    and beside it a use of the search state that catches its exception by type;
 #  - a plugin, a shared object that holds the static archive, loaded by a host with dlopen.
 # Nothing is found through LD_LIBRARY_PATH.
 #
@@ -69,6 +70,11 @@ link=
 ${CXX:-c++} -std=c++20 -o "$tmp/check_many_pc" "$source/examples/library/check_many.cc" \
   $(pkg-config --cflags --libs amberlode) -pthread $link
 "$tmp/check_many_pc" 2
+# The search state, whose exception is caught by type across the shared library.
+# shellcheck disable=SC2046
+${CXX:-c++} -std=c++20 -o "$tmp/search_pc" "$source/tests/install/search_consumer.cc" \
+  $(pkg-config --cflags --libs amberlode) $link
+"$tmp/search_pc"
 
 echo "-- the static archive inside a dlopen'ed plugin"
 cmake -S "$source/tests/install/plugin" -B "$tmp/plugin" -G Ninja "$@" >"$tmp/log" 2>&1 ||

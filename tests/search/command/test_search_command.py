@@ -81,7 +81,7 @@ class WrongCommandLines(unittest.TestCase):
             (("--bogus",), "unknown option --bogus"),
             (("--seed",), "--seed needs a value"),
             (("--quiet=1", "2"), "--quiet takes no value"),
-            (("--method", "magic", "2"), "--method needs auto or exact, not 'magic'"),
+            (("--method", "magic", "2"), "--method needs auto, greedy, local or exact, not 'magic'"),
             (("--split", "0/2", "2"), "--split needs I/N with 1 <= I <= N <= 1000000, not '0/2'"),
             (("--split", "3/2", "2"), "--split needs I/N with 1 <= I <= N <= 1000000, not '3/2'"),
             (("--time-limit", "-1", "2"), "--time-limit needs a number of seconds above 0, "
