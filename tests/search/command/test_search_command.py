@@ -65,43 +65,70 @@ class Answers(unittest.TestCase):
                               ""))
 
 
+USAGE = ("usage: amberlode-search [options] N1 N2 ...\n"
+         "       amberlode-search [options] --divisors L [--least M]\n"
+         "       amberlode-search [options] --from FILE | --minimize FILE\n"
+         "Try 'amberlode-search --help' for more information.\n")
+
+
 class WrongCommandLines(unittest.TestCase):
     def test_usage_errors(self):
-        tail = "\nTry 'amberlode-search --help'.\n"
+        top = "18446744073709551615"
         for args, reason in [
             ((), "no moduli given"),
+            (("--seed", "3"), "no moduli given"),
             (("2", "3", "3"), "modulus 3 is given twice"),
             (("0", "2"), "a modulus must be at least 2, not 0"),
             (("1", "2"), "a modulus must be at least 2, not 1"),
             (("2", "x"), "modulus 'x' is not a number"),
-            (("--divisors", "0"), "--divisors needs a number from 1, not '0'"),
+            (("2", "-3"), "unknown option '-3'"),
+            (("2", "1e3"), "modulus '1e3' is not a number"),
+            (("2", "340282366920938463463374607431768211456"),
+             "modulus '340282366920938463463374607431768211456' is not a number"),
+            (("--divisors", "0"), "option --divisors needs an integer from 1 to %s, not '0'" % top),
             (("--divisors", "1"), "no divisor of the period is at least --least"),
-            (("--divisors", "12", "5"), "give the moduli or --divisors, not both"),
-            (("--divisors", "12", "--least", "1"), "--least needs a number from 2"),
-            (("--bogus",), "unknown option --bogus"),
-            (("--seed",), "--seed needs a value"),
-            (("--quiet=1", "2"), "--quiet takes no value"),
-            (("--method", "magic", "2"), "--method needs auto, greedy, local or exact, not 'magic'"),
-            (("--split", "0/2", "2"), "--split needs I/N with 1 <= I <= N <= 1000000, not '0/2'"),
-            (("--split", "3/2", "2"), "--split needs I/N with 1 <= I <= N <= 1000000, not '3/2'"),
-            (("--time-limit", "-1", "2"), "--time-limit needs a number of seconds above 0, "
-                                          "not '-1'"),
+            (("--divisors", "12", "5"),
+             "give the moduli, --divisors, --from or --minimize, only one of them"),
+            (("--from", "a.txt", "--minimize", "b.txt"),
+             "give the moduli, --divisors, --from or --minimize, only one of them"),
+            (("--divisors", "12", "--least", "1"),
+             "option --least needs an integer from 2 to %s, not '1'" % top),
+            (("--bogus",), "unknown option '--bogus'"),
+            (("--seed",), "option --seed needs a number"),
+            (("--quiet=1", "2"), "option --quiet takes no value"),
+            (("--method", "magic", "2"),
+             "option --method needs auto, greedy, local or exact, not 'magic'"),
+            (("--split", "0/2", "2"),
+             "option --split needs I/N with 1 <= I <= N <= 1000000, not '0/2'"),
+            (("--split", "3/2", "2"),
+             "option --split needs I/N with 1 <= I <= N <= 1000000, not '3/2'"),
+            (("--time-limit", "-1", "2"),
+             "option --time-limit needs a number of seconds above 0, not '-1'"),
+            (("--time-limit", "nan", "2"),
+             "option --time-limit needs a number of seconds above 0, not 'nan'"),
+            (("--jobs", "0", "2"), "option --jobs needs an integer from 1 to 1024, not '0'"),
             (("--divisors", "200000000"),
              "the period 200000000 is above the period limit 100000000"),
             (("99999989", "99999971"),
              "the period of the moduli is above the period limit 100000000"),
-            (("--period-limit", "0", "2"), "--period-limit needs a number from 1 to 2^64 - 1, "
-                                           "not '0'"),
+            (("--period-limit", "0", "2"),
+             "option --period-limit needs an integer from 1 to %s, not '0'" % top),
+            (("--period-limit", "18446744073709551616", "2"),
+             "option --period-limit needs an integer from 1 to %s, not '18446744073709551616'"
+             % top),
+            (("--from", "/nonexistent/c.txt"),
+             "cannot read /nonexistent/c.txt: No such file or directory (os error 2)"),
         ]:
             with self.subTest(args=args):
-                self.assertEqual(run(*args), (2, "", "amberlode-search: " + reason + tail))
+                self.assertEqual(run(*args), (2, "", "amberlode-search: " + reason + "\n" + USAGE))
 
     def test_help(self):
         status, out, err = run("--help")
         self.assertEqual((status, err), (0, ""))
         self.assertTrue(out.startswith("usage: amberlode-search [options] N1 N2 ...\n"))
-        for option in ("--divisors", "--proof", "--split", "--time-limit"):
-            self.assertIn("  " + option, out)
+        for option in ("--divisors N", "--proof FILE", "--split I/N", "--time-limit S",
+                       "--from FILE", "--minimize FILE", "--json", "--progress", "--quiet"):
+            self.assertIn("  " + option + " ", out)
 
 
 class DamagedProofs(unittest.TestCase):
