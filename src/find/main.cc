@@ -311,31 +311,20 @@ std::vector<ResidueClass> classes_of(const std::string& path) {
 
 // --minimize: the least subfamily of the file's classes that covers, residues kept.
 void run_minimize(const SearchCommand& command) {
-  std::vector<ResidueClass> classes;
+  const std::string& path = command.minimize_path;
+  std::vector<ResidueClass> classes = classes_of(path);
   std::vector<u128> moduli;
-  for (const ResidueClass& c : classes_of(command.minimize_path)) {
-    if (c.modulus == 0) usage_error(command.minimize_path + ": a modulus must be at least 1");
-    const ResidueClass reduced{c.modulus, c.residue % c.modulus};
-    if (std::find(classes.begin(), classes.end(), reduced) == classes.end()) {
-      classes.push_back(reduced);
-      moduli.push_back(c.modulus);
-    }
+  for (ResidueClass& c : classes) {
+    moduli.push_back(c.modulus);
+    if (c.modulus != 0) c.residue %= c.modulus;
   }
-  std::sort(moduli.begin(), moduli.end());
-  moduli.erase(std::unique(moduli.begin(), moduli.end()), moduli.end());
-  u128 period = 1;
-  for (const u128 n : moduli) {
-    const std::optional<u128> next = lcm_u128(period, n);
-    if (!next || *next > std::min<u128>(command.period_limit, minimize::MINIMIZE_PERIOD_LIMIT)) {
-      usage_error(
-          command.minimize_path + ": the period of the classes is above " +
-          to_decimal(std::min<u128>(command.period_limit, minimize::MINIMIZE_PERIOD_LIMIT)));
-    }
-    period = *next;
+  const u128 limit = std::min<u128>(command.period_limit, minimize::MINIMIZE_PERIOD_LIMIT);
+  if (std::optional<std::string> why = find::check_moduli(moduli, limit)) {
+    usage_error(path + ": " + *why);
   }
-  if (classes.empty() || classes.size() > minimize::MINIMIZE_CLASS_LIMIT) {
-    usage_error(command.minimize_path + ": a family of 1 to 65535 classes can be minimized");
-  }
+  // Distinct moduli dividing a period of at most 2^24: no more than a few thousand
+  // classes, well within MINIMIZE_CLASS_LIMIT.
+  const u128 period = period_of(moduli);
   minimize::LeastOptions options;
   options.stop = &stop_on_interrupt();
   if (command.time_limit > 0) stop_after(command.time_limit);

@@ -65,6 +65,66 @@ class Answers(unittest.TestCase):
                               ""))
 
 
+class CandidateFiles(unittest.TestCase):
+    """--from and --minimize read the classes of a candidate file; --json prints the answer."""
+
+    def write(self, tmp, text):
+        path = os.path.join(tmp, "c.txt")
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def test_minimize_keeps_the_fewest_classes(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            # amberlode-report's irredundant subfamily keeps six of these; the least, five.
+            path = self.write(tmp, "24\n7\n2 0\n3 0\n4 1\n6 5\n8 3\n12 7\n24 15\n")
+            self.assertEqual(run("--minimize", path),
+                             (0, "12\n5\n2 0\n3 0\n4 1\n6 5\n12 7\n", ""))
+            status, out, err = run("--json", "--minimize", path)
+            self.assertEqual((status, err), (0, ""))
+            self.assertRegex(out, r'^\{"status": "found", "classes": \[\["2", "0"\], \["3", "0"\], '
+                                  r'\["4", "1"\], \["6", "5"\], \["12", "7"\]\], "uncovered": "0", '
+                                  r'"period": "24", "seconds": [0-9]+\.[0-9]{3}, "nodes": [0-9]+, '
+                                  r'"seed": "0"\}\n$')
+            path = self.write(tmp, "4\n2\n4 1\n4 3\n")
+            self.assertEqual(run("--minimize", path),
+                             (2, "", "amberlode-search: %s: modulus 4 is given twice\n%s"
+                              % (path, USAGE)))
+            path = self.write(tmp, "6\n2\n2 0\n3 0\n")
+            self.assertEqual(run("--minimize", path),
+                             (1, "the classes of the candidate do not cover the integers\n", ""))
+
+    def test_from_takes_the_moduli_and_a_cover_as_it_is(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = self.write(tmp, "12\n5\n2 2\n3 3\n4 5\n6 7\n12 23\n")
+            self.assertEqual(run("--from", path), (0, "12\n5\n2 0\n3 0\n4 1\n6 1\n12 11\n", ""))
+            path = self.write(tmp, "6\n3\n2 0\n3 0\n6 1\n")
+            self.assertEqual(run("--from", path, "--method", "exact"),
+                             (1, "no residues for these moduli cover the integers\n", ""))
+            for text, reason in [
+                ("6\n2\n2 0\n2 1\n", "modulus 2 is given twice"),
+                ("6\n3\n2 0\n", "missing modulus n_2"),
+                ("6\n1\n2 x\n", "residue a_1 is not a nonnegative integer"),
+                ("6\n1\n2 0\n7\n", 'unexpected extra token "7"'),
+            ]:
+                with self.subTest(text=text):
+                    path = self.write(tmp, text)
+                    self.assertEqual(run("--from", path),
+                                     (2, "", "amberlode-search: %s: %s\n%s" % (path, reason, USAGE)))
+
+    def test_json_of_each_outcome(self):
+        status, out, err = run("--json", "--method", "exact", "--divisors", "60", "--least", "3")
+        self.assertEqual((status, err), (1, ""))
+        self.assertRegex(out, r'^\{"status": "none", "classes": \[\], "uncovered": "0", '
+                              r'"period": "60", "seconds": [0-9.]+, "nodes": [1-9][0-9]*, '
+                              r'"seed": "0"\}\n$')
+        status, out, err = run("--json", "--method", "exact", "--divisors", "240", "--least", "4",
+                               "--time-limit", "0.1")
+        self.assertEqual((status, err), (4, ""))
+        self.assertRegex(out, r'^\{"status": "stopped", "classes": \[.+\], "uncovered": "[1-9][0-9]*", '
+                              r'"period": "240", ')
+
+
 USAGE = ("usage: amberlode-search [options] N1 N2 ...\n"
          "       amberlode-search [options] --divisors L [--least M]\n"
          "       amberlode-search [options] --from FILE | --minimize FILE\n"
