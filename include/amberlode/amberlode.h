@@ -7,8 +7,7 @@
 //
 // Threads, type by type: functions keep no state, and do no I/O nor end the process, so
 // any number of threads may call them at once; an object (a Report, a Certificate, a
-// Verdict, options, a SearchState in search.h) is used by one thread at a time, or only
-// read by several.
+// Verdict, options, a SearchState) is used by one thread at a time, or only read by several.
 //
 // Errors, for every function of the library:
 // - Every answer is a returned value. A candidate that is rejected is a Verdict of kind
@@ -22,6 +21,9 @@
 //   out while a text or list is built for the caller: verdict_line, to_decimal,
 //   report_json, report_summary and report_svg, and the reports when even the verdict's
 //   own line cannot be held.
+// - The search state (search.h) is the exception to the rule: a caller's slip there (a bad
+//   index or residue, a family it cannot hold, a count over the work budget) throws
+//   SearchError, and running out of memory std::bad_alloc, each leaving the state as it was.
 #pragma once
 
 // Below C++20 nothing here compiles: one clear error instead, however many of the

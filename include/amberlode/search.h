@@ -24,13 +24,10 @@
 
 namespace amberlode {
 
-// The limits of a search state and of uncovered_count, the same as a report's: the largest
-// common period accepted (a larger value is taken as 2^64 - 1), and the work that one
-// count through the prime split may spend, in the checker's units.
-struct SearchOptions {
-  u128 period_limit = DEFAULT_PERIOD_LIMIT;
-  uint64_t work_budget = DEFAULT_WORK_BUDGET;
-};
+// The limits of a search state and of uncovered_count, those of a report (types.h): the
+// largest common period accepted, and the work that one count through the prime split may
+// spend, in the checker's units.
+using SearchOptions = Limits;
 
 // Up to this period the state keeps, for every residue modulo L, the number of active
 // classes that hold it: 1 byte a residue for up to 255 classes, 2 for up to 65535, 4

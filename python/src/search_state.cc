@@ -2,8 +2,9 @@
 // that cost little (a class of L/n_i residues kept per residue, up to SHORT_CALL of them)
 // run under the GIL, which costs nothing and keeps one thread at a time on the object; the
 // others release it, and mark the object busy meanwhile, so that a second thread that
-// reaches it gets RuntimeError instead of a race. Slips raise IndexError (an index) and
-// ValueError (a residue, a family the state cannot hold, a count over the work budget).
+// reaches it (in any call that reads what may change) gets RuntimeError instead of a race. Slips
+// raise IndexError (an index) and ValueError (a residue, a family the state cannot hold, a count
+// over the work budget).
 #include "search_state.h"
 
 #include <amberlode/amberlode.h>
@@ -11,6 +12,7 @@
 #include <pybind11/stl.h>
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +39,7 @@ struct PySearchState {
 class Busy {
  public:
   explicit Busy(PySearchState& s) : s_(s) {
-    if (s_.busy) throw py::value_error("SearchState is in use by another thread");
+    if (s_.busy) throw std::runtime_error("SearchState is in use by another thread");
     s_.busy = true;
   }
   ~Busy() { s_.busy = false; }
@@ -60,7 +62,7 @@ class Released {
 };
 
 void check_free(const PySearchState& s) {
-  if (s.busy) throw py::value_error("SearchState is in use by another thread");
+  if (s.busy) throw std::runtime_error("SearchState is in use by another thread");
 }
 
 // A call on class i is short when the state keeps its residues and class i has few of them.
@@ -114,8 +116,7 @@ py::object gains_object(const std::vector<uint64_t>& gains) {
 }
 
 SearchOptions search_options(const py::handle& period_limit, const py::handle& work_budget) {
-  const CheckOptions o = check_options(period_limit, work_budget);
-  return {o.period_limit, o.work_budget};
+  return check_options(period_limit, work_budget);
 }
 
 std::vector<ResidueClass> family_of(const py::handle& classes) {
@@ -152,7 +153,9 @@ cannot hold (a modulus of 0, an empty family, a period above period_limit) and a
 through the prime split that would spend more than work_budget raise ValueError, and
 leave the state as it was. Up to 2**22 residues the counts are kept per residue (one byte
 each for up to 255 classes) and a step costs the L/n_i residues of its class; above that
-every count is made along the prime split of L, with no memory per residue.)")
+every count is made along the prime split of L, with no memory per residue. The calls on
+a class of more residues release the GIL; another thread that calls the object meanwhile
+gets RuntimeError, as an object is used by one thread at a time.)")
       .def(py::init([](const py::object& classes, const py::object& period_limit,
                        const py::object& work_budget) {
              std::vector<ResidueClass> family = family_of(classes);
@@ -173,7 +176,11 @@ every count is made along the prime split of L, with no memory per residue.)")
           "count_bytes", [](const PySearchState& s) { return s.state.count_bytes(); },
           "The bytes the per-residue counts take (0 through the split).")
       .def(
-          "uncovered", [](const PySearchState& s) { return s.state.uncovered(); },
+          "uncovered",
+          [](const PySearchState& s) {
+            check_free(s);
+            return s.state.uncovered();
+          },
           "The number of residues modulo L in no active class.")
       .def(
           "modulus",
@@ -181,11 +188,17 @@ every count is made along the prime split of L, with no memory per residue.)")
           py::arg("i"), "n_i, the modulus of class i.")
       .def(
           "residue",
-          [](PySearchState& s, const py::object& i) { return s.state.residue(index_of(s, i)); },
+          [](PySearchState& s, const py::object& i) {
+            check_free(s);
+            return s.state.residue(index_of(s, i));
+          },
           py::arg("i"), "The current residue of class i.")
       .def(
           "active",
-          [](PySearchState& s, const py::object& i) { return s.state.active(index_of(s, i)); },
+          [](PySearchState& s, const py::object& i) {
+            check_free(s);
+            return s.state.active(index_of(s, i));
+          },
           py::arg("i"), "Whether class i is in the family.")
       .def(
           "delta",
@@ -259,6 +272,7 @@ every count is made along the prime split of L, with no memory per residue.)")
       .def(
           "classes",
           [](const PySearchState& s) {
+            check_free(s);
             py::list out;
             for (const ResidueClass& c : s.state.active_classes()) {
               out.append(py::make_tuple(from_u128(c.modulus), from_u128(c.residue)));

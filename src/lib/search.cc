@@ -171,8 +171,7 @@ std::vector<u128> SearchState::first_holes(size_t count) const {
 
 Verdict SearchState::verdict() const {
   const std::vector<ResidueClass> classes = active_classes();
-  return check_classes(impl_->cutoff, classes,
-                       CheckOptions{impl_->options.period_limit, impl_->options.work_budget});
+  return check_classes(impl_->cutoff, classes, impl_->options);
 }
 
 std::vector<ResidueClass> SearchState::active_classes() const {
