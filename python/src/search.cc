@@ -303,13 +303,19 @@ status is "found" (classes is a covering system whose candidate file amberlode p
 "none" (no residues for the moduli cover: the exact search walked its whole tree) or
 "stopped" (the time limit or Ctrl-C came first: best is the best family found, leaving
 uncovered residues of the period uncovered).)")
-      .def_readonly("status", &SearchResult::status)
-      .def_property_readonly("classes", [](const SearchResult& r) { return pairs(r.classes); })
-      .def_property_readonly("best", [](const SearchResult& r) { return pairs(r.best); })
-      .def_readonly("uncovered", &SearchResult::uncovered)
-      .def_readonly("nodes", &SearchResult::nodes)
-      .def_readonly("seconds", &SearchResult::seconds)
-      .def_readonly("seed", &SearchResult::seed)
+      .def_readonly("status", &SearchResult::status, "\"found\", \"none\" or \"stopped\".")
+      .def_property_readonly(
+          "classes", [](const SearchResult& r) { return pairs(r.classes); },
+          "The cover found, (modulus, residue) pairs with the moduli increasing; [] unless "
+          "found.")
+      .def_property_readonly(
+          "best", [](const SearchResult& r) { return pairs(r.best); },
+          "The best family found: the cover when found, [] when none exists.")
+      .def_readonly("uncovered", &SearchResult::uncovered,
+                    "The residues of the period that best leaves uncovered (0 when found).")
+      .def_readonly("nodes", &SearchResult::nodes, "The nodes of the exact search walked.")
+      .def_readonly("seconds", &SearchResult::seconds, "The wall time of the call.")
+      .def_readonly("seed", &SearchResult::seed, "The seed of the search that answered.")
       .def(
           "candidate_text",
           [](const SearchResult& r) {
