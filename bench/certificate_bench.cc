@@ -6,10 +6,14 @@
 // same bytes), read back by the tests' plain checker, and held to 64 KiB. With
 // AMBERLODE_CERTIFICATE_DIR set, each family and its certificate are also written there
 // (NAME.txt and NAME.cert, "/" in a name as "_"), for timing the independent checker.
+// Beside each certificate the Coq proof of the same verdict (coq_classes) is timed, and
+// with AMBERLODE_COQ_DIR set it is written there as NAME.v (every character of the name
+// that Coq does not take in a file name as "_"), for timing coqc on it.
 #include <amberlode/amberlode.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -39,6 +43,37 @@ void certificate(benchmark::State& state, const Family* f) {
   state.counters["nodes"] = static_cast<double>(c.nodes);
   state.counters["node_classes"] = static_cast<double>(c.node_classes);
   state.counters["bytes"] = static_cast<double>(c.text.size());
+}
+
+void coq(benchmark::State& state, const Family* f) {
+  Certificate c;
+  for (auto _ : state) {
+    c = coq_classes(f->classes.back().modulus, f->classes, f->options);
+    benchmark::DoNotOptimize(c.text.data());
+  }
+  state.counters["nodes"] = static_cast<double>(c.nodes);
+  state.counters["node_classes"] = static_cast<double>(c.node_classes);
+  state.counters["bytes"] = static_cast<double>(c.text.size());
+}
+
+// Writes the family's Coq proof into AMBERLODE_COQ_DIR when it is set.
+bool write_coq(const Family& f) {
+  const char* dir = std::getenv("AMBERLODE_COQ_DIR");
+  if (dir == nullptr) return true;
+  const Certificate c = coq_classes(f.classes.back().modulus, f.classes, f.options);
+  std::string name = f.name;
+  for (char& ch : name) {
+    if (std::isalnum(static_cast<unsigned char>(ch)) == 0) ch = '_';
+  }
+  FILE* out = std::fopen((std::string(dir) + "/" + name + ".v").c_str(), "wb");
+  const bool made = c.status == Certificate::Status::produced;
+  if (!made || out == nullptr ||
+      std::fwrite(c.text.data(), 1, c.text.size(), out) != c.text.size() || std::fclose(out) != 0) {
+    std::fprintf(stderr, "certificate_bench: no Coq proof of %s: %s\n", f.name.c_str(),
+                 made ? "cannot write it" : c.reason.c_str());
+    return false;
+  }
+  return true;
 }
 
 void check(benchmark::State& state, const Family* f) {
@@ -147,9 +182,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const Family& f : families) {
-    if (!acceptable(f)) return 1;
+    if (!acceptable(f) || !write_coq(f)) return 1;
     benchmark::RegisterBenchmark(("certificate/" + f.name).c_str(), certificate, &f)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("coq/" + f.name).c_str(), coq, &f)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("check/" + f.name).c_str(), check, &f)
         ->Unit(benchmark::kMicrosecond);
   }

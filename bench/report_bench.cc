@@ -95,12 +95,12 @@ void marking(benchmark::State& state, const Family* f) {
   for (auto _ : state) benchmark::DoNotOptimize(analyse_coverage(f->classes, f->period, 10));
 }
 
-void split(benchmark::State& state, const Family* f) {
+void split(benchmark::State& state, const Family* f, const CoverageWanted& wanted) {
   bool answered = false;
   for (auto _ : state) {
     WorkBudget budget{BUDGET};
     const std::optional<Coverage> c =
-        count_coverage(f->classes, static_cast<uint64_t>(f->period), 10, {}, &budget);
+        count_coverage(f->classes, static_cast<uint64_t>(f->period), 10, wanted, &budget);
     answered = c.has_value();
     benchmark::DoNotOptimize(c);
     state.counters["work"] = static_cast<double>(budget.spent);
@@ -165,7 +165,14 @@ int main(int argc, char** argv) {
     };
     reg("check", [&f](benchmark::State& s) { check(s, &f); });
     if (f.period <= 100000000) reg("marking", [&f](benchmark::State& s) { marking(s, &f); });
-    reg("split", [&f](benchmark::State& s) { split(s, &f); });
+    reg("split", [&f](benchmark::State& s) { split(s, &f, CoverageWanted{}); });
+    // The coverage figures alone, as the report asks for them with Figures::coverage.
+    reg("split-coverage", [&f](benchmark::State& s) {
+      CoverageWanted coverage;
+      coverage.classes = false;
+      coverage.subfamily = false;
+      split(s, &f, coverage);
+    });
     reg("uncovered", [&f](benchmark::State& s) { uncovered(s, &f); });
     // Every figure; the picture is a writer's (bench/writers_bench.cc).
     reg("report", [&f](benchmark::State& s) {

@@ -33,6 +33,11 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         COMPONENT command
         FILES_MATCHING PATTERN "*.txt" PATTERN "expected.tsv" PATTERN "README.md"
         PATTERN "library" EXCLUDE)
+# The Coq library of exported proofs (amberlode-report --coq), as sources: a reader
+# compiles it with the Coq at hand (the README's section "Verdicts as theorems").
+install(FILES ${PROJECT_SOURCE_DIR}/coq/_CoqProject ${PROJECT_SOURCE_DIR}/coq/Statement.v
+              ${PROJECT_SOURCE_DIR}/coq/Check.v
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/amberlode/coq COMPONENT command)
 
 option(AMBERLODE_DEBIAN "Lay out the install as the Debian packages and make them with CPack"
        OFF)
@@ -200,8 +205,9 @@ picture and writes a certificate of its verdict; amberlode-search, which
 finds residues for given moduli whose classes cover the integers, or proves
 that none do; and amberlode-verify-certificate, an independent checker of
 certificates and of the search's refutations.
-It also holds the schema of the JSON report and example candidates from the
-literature with their expected verdicts.")
+It also holds the schema of the JSON report, example candidates from the
+literature with their expected verdicts, and the Coq library that the proofs of
+amberlode-report --coq are checked with.")
   set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
       "exact checker for candidate covering systems - shared library
 ${amberlode_about}

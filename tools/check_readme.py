@@ -92,6 +92,8 @@ BLOCKS = [
     Entry("Certificates", 1, "--certificate erdos.cert", "run"),
     Entry("Checking a certificate: amberlode-verify-certificate", 1,
           "tools/amberlode-verify-certificate", "run"),
+    Entry("Verdicts as theorems", 1, "Print Assumptions erdos_12.verdict", "run",
+          "needs coqc (Debian's coq)"),
 ]
 
 SHELL_INFO = {"sh", "bash", "shell", "console"}

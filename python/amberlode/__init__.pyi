@@ -223,6 +223,19 @@ def uncovered_count(
     period_limit: Optional[_Integer] = None,
     work_budget: Optional[_Integer] = None,
 ) -> int: ...
+def coq_text(
+    text: _Text,
+    *,
+    period_limit: Optional[_Integer] = None,
+    work_budget: Optional[_Integer] = None,
+) -> str: ...
+def certificate_coq(
+    cutoff: _Integer,
+    classes: _Classes,
+    *,
+    period_limit: Optional[_Integer] = None,
+    work_budget: Optional[_Integer] = None,
+) -> str: ...
 
 class SearchResult:
     @property

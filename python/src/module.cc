@@ -72,30 +72,42 @@ Report decided(Report report) {
 // The certificate, or the exception for its absence: MemoryError when no verdict was
 // reached or memory ran out, ValueError with the library's reason when the verdict has no
 // certificate or it would cost more than the work budget, RuntimeError when the producer
-// contradicted the check (a defect, which the library refuses to write down).
-Certificate decided(Certificate certificate) {
+// contradicted the check (a defect, which the library refuses to write down). `what`
+// names the product in the messages.
+Certificate decided_as(Certificate certificate, const std::string& what) {
   decided(certificate.verdict);
   switch (certificate.status) {
     case Certificate::Status::produced:
       return certificate;
     case Certificate::Status::out_of_memory:
-      PyErr_SetString(PyExc_MemoryError, "out of memory while making the certificate");
+      PyErr_SetString(PyExc_MemoryError, ("out of memory while making the " + what).c_str());
       break;
     case Certificate::Status::internal:
-      PyErr_SetString(PyExc_RuntimeError, ("certificate: " + certificate.reason).c_str());
+      PyErr_SetString(PyExc_RuntimeError, (what + ": " + certificate.reason).c_str());
       break;
     case Certificate::Status::no_certificate:
-      PyErr_SetString(PyExc_ValueError, ("no certificate: " + certificate.reason + " (" +
+      PyErr_SetString(PyExc_ValueError, ("no " + what + ": " + certificate.reason + " (" +
                                          bare_line(verdict_line(certificate.verdict)) + ")")
                                             .c_str());
       break;
     case Certificate::Status::too_costly:
     case Certificate::Status::bad_leaf_bound:
-      PyErr_SetString(PyExc_ValueError, ("no certificate: " + certificate.reason).c_str());
+      PyErr_SetString(PyExc_ValueError, ("no " + what + ": " + certificate.reason).c_str());
       break;
   }
   throw py::error_already_set();
 }
+
+Certificate decided(Certificate certificate) {
+  return decided_as(std::move(certificate), "certificate");
+}
+
+// The Coq proof of a verdict: made and refused as a certificate is, and named a proof.
+struct CoqProof {
+  Certificate made;
+};
+
+CoqProof decided(CoqProof proof) { return {decided_as(std::move(proof.made), "proof")}; }
 
 template <typename Options>
 Options lowered(Options options) {
@@ -117,6 +129,11 @@ bool settled(const Certificate& certificate, const CertificateOptions& tried,
              const CertificateOptions& wanted) {
   return certificate.verdict.rule != Verdict::Rule::period_too_large ||
          tried.period_limit == wanted.period_limit;
+}
+
+bool settled(const CoqProof& proof, const CertificateOptions& tried,
+             const CertificateOptions& wanted) {
+  return settled(proof.made, tried, wanted);
 }
 
 // A report reads on past some rules: the library says when it stopped at the period limit,
@@ -275,6 +292,33 @@ std::string py_certificate_classes(const py::object& cutoff, const py::object& c
       .text;
 }
 
+// The theorem of a Coq proof names the period limit, so a proof is made under the
+// caller's limit alone, never first under the lowered one of the calls above: always on a
+// worker.
+std::string py_coq_text(const py::object& text, const py::object& period_limit,
+                        const py::object& work_budget) {
+  std::string bytes = owned_text(text);
+  const CertificateOptions options =
+      certificate_options(period_limit, work_budget, py::int_(CertificateOptions{}.leaf_bound));
+  return run<CoqProof>(false, options, std::move(bytes),
+                       [](const std::string& b, const CertificateOptions& o) {
+                         return CoqProof{coq_text(b, o)};
+                       })
+      .made.text;
+}
+
+std::string py_certificate_coq(const py::object& cutoff, const py::object& classes,
+                               const py::object& period_limit, const py::object& work_budget) {
+  Family family = owned_family(cutoff, classes);
+  const CertificateOptions options =
+      certificate_options(period_limit, work_budget, py::int_(CertificateOptions{}.leaf_bound));
+  return run<CoqProof>(false, options, std::move(family),
+                       [](const Family& f, const CertificateOptions& o) {
+                         return CoqProof{coq_classes(f.cutoff, f.classes, o)};
+                       })
+      .made.text;
+}
+
 }  // namespace
 
 }  // namespace amberlode::python
@@ -367,5 +411,24 @@ may use, len(os.sched_getaffinity(0)).)");
         ("The certificate (str) of the verdict on the family `classes`, (modulus, residue) "
          "pairs, with cutoff `cutoff`." +
          certificate_doc)
+            .c_str());
+  const std::string coq_doc = R"(
+
+The text of a .v file whose theorem `verdict` states the verdict about the family, printed
+in file order, with the definitions of the Coq library in coq/ (installed under
+share/amberlode/coq), and proves it: coqc checks it, and tools/amberlode-verify-certificate
+--coq confirms that its family is the candidate's. The verdicts that have a certificate
+have one; every other verdict raises ValueError, naming the verdict, and so does a proof
+that would cost more than work_budget; an internal failure raises MemoryError.
+period_limit and work_budget are the check's.)";
+  m.def("coq_text", &ap::py_coq_text, text, py::kw_only(), period_limit, work_budget,
+        ("The Coq proof (str) of the verdict on the text of a candidate file (str or bytes)." +
+         coq_doc)
+            .c_str());
+  m.def("certificate_coq", &ap::py_certificate_coq, cutoff, classes, py::kw_only(), period_limit,
+        work_budget,
+        ("The Coq proof (str) of the verdict on the family `classes`, (modulus, residue) pairs, "
+         "with cutoff `cutoff`." +
+         coq_doc)
             .c_str());
 }

@@ -55,10 +55,8 @@ ReportOptions report_options(py::handle holes, py::handle period_limit, py::hand
 
 CertificateOptions certificate_options(py::handle period_limit, py::handle work_budget,
                                        py::handle leaf_bound) {
-  const CheckOptions check = check_options(period_limit, work_budget);
   CertificateOptions options;
-  options.period_limit = check.period_limit;
-  options.work_budget = check.work_budget;
+  static_cast<Limits&>(options) = check_options(period_limit, work_budget);
   options.leaf_bound = static_cast<uint64_t>(
       option_value(leaf_bound.ptr(), "leaf_bound", 1, MAX_LEAF_BOUND, "between 1 and 2**20"));
   return options;

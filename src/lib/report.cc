@@ -73,13 +73,18 @@ std::optional<Coverage> bounded_coverage(std::span<const ResidueClass> classes, 
     if (!c.complete) return std::nullopt;
     return c;
   };
-  // The picture's bins are counted from the marks.
-  if ((period <= MARKING_FIRST_PERIOD || wanted.picture) && marking <= MARKING_WORK_LIMIT) {
+  // The picture's bins are counted from the marks. The coverage figures alone go through
+  // the split first at any period, which counts them for less than the marking wherever it
+  // answers within as much work as the marking's estimate (bench/README.md); with the
+  // classes or the subfamily the marking comes first up to MARKING_FIRST_PERIOD.
+  const bool per_class = wanted.classes || wanted.subfamily;
+  if (((per_class && period <= MARKING_FIRST_PERIOD) || wanted.picture) &&
+      marking <= MARKING_WORK_LIMIT) {
     return marked();
   }
-  WorkBudget budget{marking <= MARKING_WORK_LIMIT
-                        ? std::min(options.work_budget, marking / SPLIT_SHARE_OF_MARKING)
-                        : options.work_budget};
+  const uint64_t share = per_class ? marking / SPLIT_SHARE_OF_MARKING : marking;
+  WorkBudget budget{marking <= MARKING_WORK_LIMIT ? std::min(options.work_budget, share)
+                                                  : options.work_budget};
   std::optional<Coverage> counted = count_coverage(classes, l, options.holes, wanted, &budget);
   if (counted || marking > MARKING_WORK_LIMIT) return counted;
   return marked();

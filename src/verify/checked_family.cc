@@ -81,7 +81,7 @@ void conclude(Admission* admission, const Limits& limits, CheckedFamily* family)
   family->held = CheckedFamily::Held::all;
   family->cutoff = admission->cutoff();
   family->period = admission->period();
-  family->broken = admission->broken_rules();
+  if (family->verdict.rule != Verdict::Rule::none) family->broken = admission->broken_rules();
   family->classes = admission->take_classes();
   if (family->verdict.rule == Verdict::Rule::none) {
     family->verdict = decide(family->classes, family->cutoff, family->period, limits);

@@ -326,7 +326,8 @@ class Family(unittest.TestCase):
 
 class Calls(unittest.TestCase):
     USAGE = ("usage: amberlode-verify-certificate [--period-limit N] FAMILY CERT\n"
-             "       amberlode-verify-certificate PROOF\n")
+             "       amberlode-verify-certificate PROOF\n"
+             "       amberlode-verify-certificate --coq FAMILY FILE.v\n")
 
     def test_usage_errors(self):
         name = "amberlode-verify-certificate: "

@@ -196,7 +196,7 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
   const std::string usage =
       "usage: amberlode-report [--json] [--holes N] [--svg FILE] [--period-limit N]\n"
       "                        [--work-budget N] [--figures LIST]\n"
-      "                        [--certificate FILE [--leaf N]] CANDIDATE.txt\n"
+      "                        [--certificate FILE [--leaf N]] [--coq FILE] CANDIDATE.txt\n"
       "Try 'amberlode-report --help' for more information.\n";
   struct Case {
     std::vector<std::string> args;
@@ -216,6 +216,7 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
       {{"--certificate", "c.cert", "--leaf=1048577", "a.txt"},
        "option --leaf needs an integer from 1 to 1048576, not '1048577'"},
       {{"a.txt", "--certificate"}, "option --certificate needs a file name"},
+      {{"a.txt", "--coq"}, "option --coq needs a file name"},
       {{"--leaf", "3", "a.txt"}, "option --leaf needs --certificate FILE"},
       {{"--period-limit", "0", "a.txt"},
        "option --period-limit needs an integer from 1 to 18446744073709551615, not '0'"},
