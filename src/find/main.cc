@@ -263,6 +263,7 @@ std::vector<ResidueClass> classes_of(const std::string& path) {
 [[noreturn]] void run_from(SearchCommand command) {
   const std::vector<ResidueClass> start = classes_of(command.from_path);
   std::vector<u128> moduli;
+  moduli.reserve(start.size());
   for (const ResidueClass& c : start) moduli.push_back(c.modulus);
   if (std::optional<std::string> why = find::check_moduli(moduli, command.period_limit)) {
     usage_error(command.from_path + ": " + *why);
@@ -270,6 +271,7 @@ std::vector<ResidueClass> classes_of(const std::string& path) {
   std::sort(moduli.begin(), moduli.end());
   command.moduli = moduli;
   std::vector<ResidueClass> reduced;
+  reduced.reserve(start.size());
   for (const ResidueClass& c : start) reduced.push_back({c.modulus, c.residue % c.modulus});
   ReportOptions options;
   options.figures = Figures::coverage;
