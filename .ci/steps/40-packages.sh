@@ -104,8 +104,11 @@ nm --dynamic --defined-only --format=posix "$so" | awk '{ print " " $1 "@Base '"
   sort >"$tmp/exported"
 tail -n +2 "$tmp/control/symbols" | sort >"$tmp/listed"
 cmp -s "$tmp/exported" "$tmp/listed" || fail "$libpkg symbols file differs from what $soname exports"
+# The type information and virtual table of the one exception type (SearchError) are
+# exported so that a consumer can catch it; they too name a type of namespace amberlode.
 nm --dynamic --defined-only --format=posix "$so" | awk '{ print $1 }' | c++filt |
-  grep -v '^amberlode::' && fail "$soname exports symbols outside namespace amberlode"
+  grep -vE '^((typeinfo|typeinfo name|vtable) for )?amberlode::' &&
+  fail "$soname exports symbols outside namespace amberlode"
 
 if [ "$(id -u)" != 0 ]; then
   echo "not root: the packages are not installed"

@@ -36,9 +36,11 @@ uint64_t best_for(const Board& state, size_t i, Random* random) {
 
 }  // namespace
 
-void greedy_complete(Board& state, std::span<const size_t> order, Random* random) {
+void greedy_complete(Board& state, std::span<const size_t> order, Random* random,
+                     const std::atomic<bool>* stop) {
   for (const size_t i : order) state.set_active(i, false);
   for (const size_t i : order) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
     // Once nothing is uncovered, every residue ties and the class keeps its own.
     if (state.uncovered() == 0) {
       state.set_active(i, true);

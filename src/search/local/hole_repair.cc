@@ -100,14 +100,21 @@ class HoleSearch {
   std::unordered_map<uint64_t, uint64_t> counts_;
 };
 
-// The classes to free: the least private counts first, each scaled by a random factor
-// between 1/2 and 3/2 so that attempts differ.
-std::vector<size_t> pick_free(const Board& state, size_t count, Random& random) {
+// The classes to free: those that could cover the most holes at one residue for the
+// fewest residues of their own, that is the least private count less reach, each key
+// scaled by a random factor between 1/2 and 3/2 so that attempts differ.
+std::vector<size_t> pick_free(const Board& state, size_t count, size_t hole_limit, Random& random) {
+  const std::vector<uint64_t> holes = state.first_holes(hole_limit);
   std::vector<std::pair<double, size_t>> keys;
+  std::unordered_map<uint64_t, uint64_t> at;
   for (size_t i = 0; i < state.size(); ++i) {
     if (!state.active(i)) continue;
+    at.clear();
+    uint64_t reach = 0;
+    for (const uint64_t h : holes) reach = std::max(reach, ++at[h % state.modulus(i)]);
+    const double own = static_cast<double>(state.private_count(i));
     const double jitter = 0.5 + static_cast<double>(random.below(1024)) / 1024.0;
-    keys.push_back({static_cast<double>(state.private_count(i)) * jitter, i});
+    keys.push_back({(own - static_cast<double>(reach)) * jitter, i});
   }
   std::sort(keys.begin(), keys.end());
   std::vector<size_t> chosen;
@@ -119,7 +126,7 @@ std::vector<size_t> pick_free(const Board& state, size_t count, Random& random) 
 
 RepairResult repair_holes(Board& state, const RepairOptions& options, Random& random) {
   RepairResult result;
-  std::vector<size_t> free = pick_free(state, options.free_classes, random);
+  std::vector<size_t> free = pick_free(state, options.free_classes, options.hole_limit, random);
   std::vector<uint64_t> holes;
   // Fewer classes are freed until the holes they leave fit the search.
   while (!free.empty()) {

@@ -29,13 +29,15 @@ void move_to(Board& state, const std::vector<uint64_t>& residues) {
 // A restart: the state goes to the best family with a few movable classes sent to random
 // residues, or to a fresh greedy completion of the movable classes with random ties.
 void restart(Board& state, RestartPolicy::From from, const std::vector<uint64_t>& best,
-             const std::vector<size_t>& movable, Random& random) {
+             const std::vector<size_t>& movable, Random& random, const std::atomic<bool>* stop) {
   if (from == RestartPolicy::From::fresh_greedy) {
     std::vector<size_t> order;
     for (const size_t i : greedy_order(state)) {
       if (std::find(movable.begin(), movable.end(), i) != movable.end()) order.push_back(i);
     }
-    greedy_complete(state, order, &random);
+    greedy_complete(state, order, &random, stop);
+    // Stopped halfway: the classes left out come back at their residues.
+    for (const size_t i : order) state.set_active(i, true);
     return;
   }
   move_to(state, best);
@@ -72,7 +74,7 @@ LocalResult local_search(Board& state, const LocalOptions& options, Observer& ob
     if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) break;
     result.steps = step + 1;
     if (restarts.due(step - last_best)) {
-      restart(state, restarts.next(), result.best_residues, movers, random);
+      restart(state, restarts.next(), result.best_residues, movers, random, options.stop);
       choice.reset(state);
       tabu.clear();
       last_best = step;

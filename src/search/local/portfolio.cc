@@ -90,16 +90,11 @@ PortfolioResult run_exact(Ground& g, const Plan& plan, uint64_t node_limit = 0) 
 
 // Greedy, then rounds of tabu search of doubling length, with repairs of the holes
 // between them, until a cover, the step limit or the halt.
-PortfolioResult run_local(Ground& g, const Plan& plan) {
-  std::vector<ResidueClass> start;
-  for (const u128 n : g.moduli) start.push_back({n, 0});
-  Board state(start, g.options->limits);
-  Random random(plan.seed);
-  PortfolioResult out;
-  out.method = plan.method == Method::greedy ? "greedy" : "local";
-  out.seed = plan.seed;
+// Greedy, then rounds of tabu search of doubling length with repairs of the holes between
+// them, on `state`, until a cover, the step limit or the halt.
+void improve(Ground& g, const Plan& plan, Board& state, Random& random, PortfolioResult& out) {
   const std::vector<size_t> order = greedy_order(state);
-  greedy_complete(state, order, plan.seed == g.options->seed ? nullptr : &random);
+  greedy_complete(state, order, plan.seed == g.options->seed ? nullptr : &random, &g.halt);
   Observer silent;
   Observer& observer = g.options->observer != nullptr ? *g.options->observer : silent;
   uint64_t round = FIRST_ROUND;
@@ -127,6 +122,22 @@ PortfolioResult run_local(Ground& g, const Plan& plan) {
       out.nodes += repair_holes(state, repair, random).nodes;
     }
   }
+}
+
+PortfolioResult run_local(Ground& g, const Plan& plan) {
+  std::vector<ResidueClass> start;
+  for (const u128 n : g.moduli) start.push_back({n, 0});
+  Board state(start, g.options->limits);
+  Random random(plan.seed);
+  PortfolioResult out;
+  out.method = plan.method == Method::greedy ? "greedy" : "local";
+  out.seed = plan.seed;
+  try {
+    improve(g, plan, state, random, out);
+  } catch (const BoardError&) {
+    // A count above the work budget ends this worker with the family it holds: the board
+    // is as it was before the operation that could not be paid for.
+  }
   out.uncovered = state.uncovered();
   out.status = out.uncovered == 0 ? Status::found : Status::stopped;
   out.classes = out.status == Status::found ? minimal_cover(state) : classes_of(state);
@@ -148,12 +159,16 @@ PortfolioResult run_turns(Ground& g, const Plan& plan) {
   PortfolioResult best;
   PortfolioResult totals;
   bool have_best = false;
-  for (uint32_t turn = 0; !g.halt.load(); ++turn) {
+  // The first local turn runs even when halted at once, so that a best family exists.
+  for (uint32_t turn = 0; turn == 0 || !g.halt.load(); ++turn) {
     const uint32_t shift = std::min<uint32_t>(turn, 40);
     Plan local = plan;
     local.seed = plan.seed + turn;
     local.step_limit = AUTO_LOCAL_STEPS << shift;
-    for (PortfolioResult r : {run_local(g, local), run_exact(g, plan, AUTO_EXACT_NODES << shift)}) {
+    // One after the other: the exact turn only when the local one did not answer.
+    for (int half = 0; half < 2 && (turn + half == 0 || !g.halt.load()); ++half) {
+      PortfolioResult r =
+          half == 0 ? run_local(g, local) : run_exact(g, plan, AUTO_EXACT_NODES << shift);
       add_statistics(totals, r);
       if (r.status != Status::stopped) {
         r.steps = totals.steps, r.restarts = totals.restarts;
@@ -161,7 +176,6 @@ PortfolioResult run_turns(Ground& g, const Plan& plan) {
         return r;
       }
       if (!have_best || r.uncovered < best.uncovered) best = std::move(r), have_best = true;
-      if (g.halt.load()) break;
     }
   }
   best.steps = totals.steps, best.restarts = totals.restarts;

@@ -24,7 +24,8 @@ def verify(path):
 
 class Answers(unittest.TestCase):
     def test_found_is_a_candidate_the_checker_passes(self):
-        self.assertEqual(run("2", "3", "4", "6", "12"),
+        # One thread: the same answer every time (more race to answer first).
+        self.assertEqual(run("--jobs", "1", "2", "3", "4", "6", "12"),
                          (0, "12\n5\n2 0\n3 0\n4 1\n6 1\n12 11\n", ""))
         for args in (["--divisors", "120", "--least", "3"], ["--divisors", "12"],
                      ["--divisors", "36", "--seed", "5"]):

@@ -253,16 +253,38 @@ TEST(Portfolio, OneJobAndOneSeedGiveTheSameAnswerAndStatistics) {
 }
 
 TEST(Portfolio, StopsWhenAskedWithTheBestFamily) {
+  // Stopped before the first step: every plan still gives the family it holds, whose
+  // count is the real one (one thread of auto takes turns of local and exact search).
   const std::vector<u128> moduli = divisors_from(504, 4);
-  std::atomic<bool> stop{true};
+  for (const auto& [method, jobs] : {std::pair{Method::local, 2u},
+                                     {Method::automatic, 1u},
+                                     {Method::automatic, 3u},
+                                     {Method::local, 1u}}) {
+    SCOPED_TRACE(jobs);
+    std::atomic<bool> stop{true};
+    PortfolioOptions options;
+    options.method = method;
+    options.jobs = jobs;
+    options.stop = &stop;
+    const PortfolioResult r = run_portfolio(moduli, options);
+    EXPECT_EQ(r.status, PortfolioResult::Status::stopped);
+    EXPECT_EQ(r.uncovered, literal_uncovered(r.classes, 504));
+    EXPECT_GT(r.uncovered, 0u);
+  }
+}
+
+TEST(Portfolio, OneThreadOfAutoTakesTheExactTurnOnlyWhenLocalSearchFails) {
+  // The divisors >= 4 of 360: the first local turn covers, so no exact node is spent; for
+  // those >= 3 of 60 no cover exists, and the exact turn refutes.
   PortfolioOptions options;
-  options.method = Method::local;
-  options.jobs = 2;
-  options.stop = &stop;
-  const PortfolioResult r = run_portfolio(moduli, options);
-  EXPECT_EQ(r.status, PortfolioResult::Status::stopped);
-  EXPECT_EQ(r.uncovered, literal_uncovered(r.classes, 504));
-  EXPECT_GT(r.uncovered, 0u);
+  options.seed = 1;
+  const PortfolioResult found = run_portfolio(divisors_from(360, 4), options);
+  ASSERT_EQ(found.status, PortfolioResult::Status::found);
+  EXPECT_GT(found.steps, 0u);
+  EXPECT_EQ(found.nodes, 0u);
+  const PortfolioResult none = run_portfolio(divisors_from(60, 3), options);
+  ASSERT_EQ(none.status, PortfolioResult::Status::none);
+  EXPECT_GT(none.nodes, 0u);
 }
 
 }  // namespace
