@@ -14,7 +14,13 @@ void sort_classes(std::vector<ResidueClass>* classes) {
   });
 }
 
-std::string quoted(u128 n) { return "\"" + to_decimal(n) + "\""; }
+// Appends in place: g++ 12 at -O3 warns (-Wrestrict, wrongly) on concatenations of
+// temporary strings.
+void append_quoted(std::string* s, u128 n) {
+  *s += '"';
+  *s += to_decimal(n);
+  *s += '"';
+}
 
 }  // namespace
 
@@ -32,8 +38,10 @@ std::string_view status_name(SearchAnswer::Status status) {
 
 std::string candidate_text(std::vector<ResidueClass> classes) {
   sort_classes(&classes);
-  std::string text = to_decimal(classes.empty() ? 0 : classes.back().modulus) + "\n" +
-                     std::to_string(classes.size()) + "\n";
+  std::string text = to_decimal(classes.empty() ? 0 : classes.back().modulus);
+  text += '\n';
+  text += std::to_string(classes.size());
+  text += '\n';
   for (const ResidueClass& c : classes) {
     text += to_decimal(c.modulus);
     text += ' ';
@@ -51,17 +59,25 @@ std::string answer_json(const SearchAnswer& answer) {
   s += "\", \"classes\": [";
   for (size_t i = 0; i < classes.size(); ++i) {
     if (i > 0) s += ", ";
-    s += "[" + quoted(classes[i].modulus) + ", " + quoted(classes[i].residue) + "]";
+    s += '[';
+    append_quoted(&s, classes[i].modulus);
+    s += ", ";
+    append_quoted(&s, classes[i].residue);
+    s += ']';
   }
-  s += "], \"uncovered\": " + quoted(answer.uncovered);
-  s += ", \"period\": " + quoted(answer.period);
+  s += "], \"uncovered\": ";
+  append_quoted(&s, answer.uncovered);
+  s += ", \"period\": ";
+  append_quoted(&s, answer.period);
   // Milliseconds are what a run's time is worth; %.3f never needs more than the buffer.
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", answer.seconds);
   s += ", \"seconds\": ";
   s += seconds;
-  s += ", \"nodes\": " + std::to_string(answer.nodes);
-  s += ", \"seed\": " + quoted(answer.seed);
+  s += ", \"nodes\": ";
+  s += std::to_string(answer.nodes);
+  s += ", \"seed\": ";
+  append_quoted(&s, answer.seed);
   s += "}\n";
   return s;
 }

@@ -248,7 +248,8 @@ std::string option_help(std::span<const OptionSpec> own) {
     std::string name = i == rows.help() ? "-h, --" : "--";
     name += row.name;
     if (!row.placeholder.empty()) {
-      name += " " + std::string(row.placeholder);
+      name += ' ';
+      name += row.placeholder;
     } else {
       switch (row.value) {
         case OptionSpec::Value::none:
