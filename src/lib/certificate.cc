@@ -9,7 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/cancel.h"
 #include "base/factor.h"
+#include "lib/cancelled.h"
 #include "lib/checked.h"
 #include "verify/certificate/node.h"
 #include "verify/certificate/proof.h"
@@ -106,11 +108,9 @@ void produce_split(std::span<const NodeClass> family, uint64_t period, size_t wi
            "a class before the check's inessential class has no residue of its own");
     return;
   }
-  for (size_t j = 0; j < witnessed; ++j) {
-    if (!is_witness(family, j, found.witnesses[j])) {
-      refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
-      return;
-    }
+  if (!all_witnesses(family, found.witnesses, period)) {
+    refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
+    return;
   }
 
   // The root: the family (without class i), in canonical form. The classes with a
@@ -209,12 +209,18 @@ Certificate certificate_family(const CheckedFamily& family, const CertificateOpt
 }
 
 Certificate certificate_text(std::string_view bytes, const CertificateOptions& options) {
-  return certificate_family(check_family_text(bytes, options), options);
+  const CancelScope scope(options.cancel);
+  Certificate c = certificate_family(check_family_text(bytes, options), options);
+  if (scope.fired()) return cancelled_certificate();
+  return c;
 }
 
 Certificate certificate_classes(u128 cutoff, std::span<const ResidueClass> classes,
                                 const CertificateOptions& options) {
-  return certificate_family(check_family_classes(cutoff, classes, options), options);
+  const CancelScope scope(options.cancel);
+  Certificate c = certificate_family(check_family_classes(cutoff, classes, options), options);
+  if (scope.fired()) return cancelled_certificate();
+  return c;
 }
 
 }  // namespace amberlode

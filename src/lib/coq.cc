@@ -5,7 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "base/cancel.h"
 #include "base/factor.h"
+#include "lib/cancelled.h"
 #include "lib/checked.h"
 #include "verify/certificate/node.h"
 #include "verify/certificate/witness.h"
@@ -109,12 +111,18 @@ Certificate coq_family(const CheckedFamily& checked, const CertificateOptions& o
 }
 
 Certificate coq_text(std::string_view bytes, const CertificateOptions& options) {
-  return coq_family(check_family_text(bytes, options), options);
+  const CancelScope scope(options.cancel);
+  Certificate c = coq_family(check_family_text(bytes, options), options);
+  if (scope.fired()) return cancelled_certificate();
+  return c;
 }
 
 Certificate coq_classes(u128 cutoff, std::span<const ResidueClass> classes,
                         const CertificateOptions& options) {
-  return coq_family(check_family_classes(cutoff, classes, options), options);
+  const CancelScope scope(options.cancel);
+  Certificate c = coq_family(check_family_classes(cutoff, classes, options), options);
+  if (scope.fired()) return cancelled_certificate();
+  return c;
 }
 
 }  // namespace amberlode

@@ -1,5 +1,5 @@
 """amberlode-search end to end (exact stdout, stderr and status), and its refutations
-checked by amberlode-verify-certificate, which must refuse damaged ones."""
+checked by amberlode-verify-certificate (damaged ones: tests/search/exact)."""
 import os
 import subprocess
 import sys
@@ -50,10 +50,10 @@ class Answers(unittest.TestCase):
     def test_stopped_writes_the_best_family(self):
         with tempfile.TemporaryDirectory() as tmp:
             best = os.path.join(tmp, "best.txt")
-            status, out, err = run("--divisors", "240", "--least", "4", "--time-limit", "0.2",
+            status, out, err = run("--divisors", "5040", "--least", "7", "--time-limit", "0.2",
                                    "--best", best)
             self.assertEqual((status, out), (4, ""))
-            self.assertRegex(err, r"^stopped: the best family found leaves [1-9][0-9]* of 240 "
+            self.assertRegex(err, r"^stopped: the best family found leaves [1-9][0-9]* of 5040 "
                                   r"residues uncovered\n$")
             with open(best) as f:
                 fields = f.read().split()
@@ -190,67 +190,6 @@ class WrongCommandLines(unittest.TestCase):
         for option in ("--divisors N", "--proof FILE", "--split I/N", "--time-limit S",
                        "--from FILE", "--minimize FILE", "--json", "--progress", "--quiet"):
             self.assertIn("  " + option + " ", out)
-
-
-class DamagedProofs(unittest.TestCase):
-    """Each damage of a sound proof, applied to the lines of the divisors >= 3 of 72."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        cls.path = os.path.join(cls.tmp.name, "proof.txt")
-        status, _, _ = run("--divisors", "72", "--least", "3", "--proof", cls.path)
-        assert status == 1
-        with open(cls.path) as f:
-            cls.lines = f.read().splitlines()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
-
-    def refused(self, lines):
-        path = os.path.join(self.tmp.name, "damaged.txt")
-        with open(path, "w") as f:
-            f.write("\n".join(lines) + "\n")
-        status, out, err = verify(path)
-        return status == 1 and out == "" and err.startswith(path + ":")
-
-    def test_sound_proof_accepted(self):
-        self.assertEqual(verify(self.path), (0, "OK\n", ""))
-
-    def test_another_header_is_no_proof(self):
-        path = os.path.join(self.tmp.name, "other.txt")
-        with open(path, "w") as f:
-            f.write("\n".join(["amberlode refutation 2"] + self.lines[1:]) + "\n")
-        status, out, err = verify(path)
-        self.assertEqual((status, out), (2, ""))
-        self.assertIn("expected the two files FAMILY and CERT, or one refutation PROOF", err)
-
-    def test_every_damage_refused(self):
-        lines = self.lines
-        branches = [i for i, l in enumerate(lines) if l.startswith("branch ") and
-                    len(l.split()) > 3]
-        bounds = [i for i, l in enumerate(lines) if l in ("bound",) or l.startswith("slices")]
-        b, c = branches[0], branches[-1]
-        damages = {
-            "a modulus left out": [lines[0], " ".join(lines[1].split()[:-1])] + lines[2:],
-            "a modulus added": [lines[0], lines[1] + " 144"] + lines[2:],
-            "translate not coprime": [l if not l.startswith("translate") else
-                                      "translate 3 6" for l in lines],
-            "a class dropped from a branch": lines[:c] + [" ".join(lines[c].split()[:-1])] +
-            lines[c + 1:],
-            "a branch on a covered residue": lines[:b] + ["branch 0 " + " ".join(
-                lines[b].split()[2:])] + lines[b + 1:],
-            "a bound that does not close": lines[:b] + ["bound", "end"],
-            "a leaf dropped": lines[:bounds[-1]] + lines[bounds[-1] + 1:],
-            "cut short": lines[:-1],
-            "a line after the end": lines + ["bound"],
-            "units on a translated class": [l if not l.startswith("units") else
-                                            "units 3" for l in lines],
-        }
-        for name, damaged in damages.items():
-            with self.subTest(damage=name):
-                self.assertTrue(self.refused(damaged))
 
 
 if __name__ == "__main__":
