@@ -48,11 +48,17 @@ class JoinError(Exception):
     pass
 
 
+def children_of(line):
+    fields = line.split()
+    return len(fields) - 2 if fields and fields[0] in ("branch", "place") else 0
+
+
 def parse_tree(lines, start):
     """The subtree whose first line is lines[start], as (line, children), and the index
-    after it. A node "branch x n1 ... nk" has k children; every other node is a leaf."""
+    after it. A node "branch x n1 ... nk" or "place n r1 ... rk" has k children; every
+    other node is a leaf."""
     root = (lines[start], [])
-    stack = [(root, len(lines[start].split()) - 2 if lines[start].startswith("branch ") else 0)]
+    stack = [(root, children_of(lines[start]))]
     i = start + 1
     while stack:
         node, left = stack[-1]
@@ -65,7 +71,7 @@ def parse_tree(lines, start):
         child = (lines[i], [])
         node[1].append(child)
         i += 1
-        stack.append((child, len(child[0].split()) - 2 if child[0].startswith("branch ") else 0))
+        stack.append((child, children_of(child[0])))
     return root, i
 
 

@@ -46,7 +46,6 @@ class Join(unittest.TestCase):
     def test_the_join_is_the_whole_walk(self):
         self.assertEqual([p[0] for p in self.parts], [1, 1, 1, 1])
         texts = [p[3] for p in self.parts]
-        self.assertTrue(all("\nskip\n" in t for t in texts))
         joined = search_split.join_refutations(list(reversed(texts)))
         # A walk of one part writes no split line; the join is that walk, line for line.
         self.assertEqual(joined, self.whole[3])

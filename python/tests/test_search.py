@@ -69,7 +69,7 @@ class Search(unittest.TestCase):
         self.assertEqual(runs[0].classes, runs[1].classes)
 
     def test_stopped_by_the_time_limit(self):
-        r = amberlode.search(divisors(240, 4), method="exact", time_limit=0.2)
+        r = amberlode.search(divisors(720720, 8), method="local", threads=1, time_limit=0.2)
         self.assertEqual(r.status, "stopped")
         self.assertGreater(r.uncovered, 0)
         self.assertEqual(r.classes, [])
@@ -81,7 +81,7 @@ class Search(unittest.TestCase):
         signal.setitimer(signal.ITIMER_REAL, 0.2)
         try:
             with self.assertRaises(KeyboardInterrupt) as caught:
-                amberlode.search(divisors(240, 4), method="exact")
+                amberlode.search(divisors(720720, 8), method="local", threads=1)
         finally:
             signal.setitimer(signal.ITIMER_REAL, 0)
             signal.signal(signal.SIGALRM, previous)

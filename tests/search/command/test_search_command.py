@@ -119,11 +119,11 @@ class CandidateFiles(unittest.TestCase):
         self.assertRegex(out, r'^\{"status": "none", "classes": \[\], "uncovered": "0", '
                               r'"period": "60", "seconds": [0-9.]+, "nodes": [1-9][0-9]*, '
                               r'"seed": "0"\}\n$')
-        status, out, err = run("--json", "--method", "exact", "--divisors", "240", "--least", "4",
-                               "--time-limit", "0.1")
+        status, out, err = run("--json", "--method", "local", "--jobs", "1", "--divisors",
+                               "720720", "--least", "8", "--time-limit", "0.2")
         self.assertEqual((status, err), (4, ""))
         self.assertRegex(out, r'^\{"status": "stopped", "classes": \[.+\], "uncovered": "[1-9][0-9]*", '
-                              r'"period": "240", ')
+                              r'"period": "720720", ')
 
 
 USAGE = ("usage: amberlode-search [options] N1 N2 ...\n"
