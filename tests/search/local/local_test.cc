@@ -254,8 +254,10 @@ TEST(Portfolio, OneJobAndOneSeedGiveTheSameAnswerAndStatistics) {
 
 TEST(Portfolio, StopsWhenAskedWithTheBestFamily) {
   // Stopped before the first step: every plan still gives the family it holds, whose
-  // count is the real one (one thread of auto takes turns of local and exact search).
-  const std::vector<u128> moduli = divisors_from(504, 4);
+  // count is the real one (one thread of auto takes turns of local and exact search). The
+  // divisors >= 7 of 5040 are a case the exact search does not settle before it first looks
+  // at the flag (those >= 4 of 504 it refutes within a millisecond).
+  const std::vector<u128> moduli = divisors_from(5040, 7);
   for (const auto& [method, jobs] : {std::pair{Method::local, 2u},
                                      {Method::automatic, 1u},
                                      {Method::automatic, 3u},
@@ -268,7 +270,7 @@ TEST(Portfolio, StopsWhenAskedWithTheBestFamily) {
     options.stop = &stop;
     const PortfolioResult r = run_portfolio(moduli, options);
     EXPECT_EQ(r.status, PortfolioResult::Status::stopped);
-    EXPECT_EQ(r.uncovered, literal_uncovered(r.classes, 504));
+    EXPECT_EQ(r.uncovered, literal_uncovered(r.classes, 5040));
     EXPECT_GT(r.uncovered, 0u);
   }
 }
