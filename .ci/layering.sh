@@ -33,6 +33,7 @@ verify/checked_family  verify/... candidate base
 search                 verify/... candidate base
 search/exact           search verify/... candidate base
 search/local           search/exact search verify/... candidate base
+search/minimize        search verify/... candidate base
 lib                    search/... verify/... candidate base
 process                lib search/... verify/... candidate base
 check                  process lib search/... verify/... candidate base

@@ -64,6 +64,7 @@ has() { # has PACKAGE PATH...: the package holds every PATH
 lib=usr/lib/$multiarch
 has amberlode usr/bin/amberlode usr/share/man/man1/amberlode.1.gz \
   usr/bin/amberlode-verify-certificate usr/share/man/man1/amberlode-verify-certificate.1.gz \
+  usr/bin/amberlode-search usr/share/man/man1/amberlode-search.1.gz \
   usr/share/doc/amberlode/README.md usr/share/doc/amberlode/examples/erdos-12.txt \
   usr/share/amberlode/coq/_CoqProject usr/share/amberlode/coq/Statement.v \
   usr/share/amberlode/coq/Check.v

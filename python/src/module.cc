@@ -25,6 +25,7 @@
 #include "family.h"
 #include "interrupt.h"
 #include "options.h"
+#include "search.h"
 #include "search_state.h"
 #include "worker.h"
 
@@ -251,6 +252,7 @@ PYBIND11_MODULE(_core, m) {
   ap::bind_verdict(m);
   ap::bind_report(m);
   ap::bind_search_state(m);
+  ap::bind_search(m);
 
   const auto text = py::arg("text");
   const auto cutoff = py::arg("cutoff");
