@@ -4,10 +4,6 @@
 #include <amberlode/amberlode.h>
 
 #include <cstdint>
-#include <iterator>
-#include <optional>
-#include <string>
-#include <utility>
 
 #include "process/options.h"
 
@@ -143,22 +139,9 @@ void take(const OptionUse& use, ReportArguments* a) {
   }
 }
 
-// Two exports into one file would leave only the later one, so a file named by two of
-// --svg, --certificate and --coq is a slip; the names are compared as given.
-std::optional<std::string> same_file(const ReportArguments& a) {
-  const std::pair<const char*, const std::optional<std::string_view>*> outputs[] = {
-      {"--svg", &a.svg}, {"--certificate", &a.certificate}, {"--coq", &a.coq}};
-  for (size_t i = 0; i < std::size(outputs); ++i) {
-    for (size_t j = i + 1; j < std::size(outputs); ++j) {
-      const std::optional<std::string_view>& first = *outputs[i].second;
-      if (first && first == *outputs[j].second) {
-        return std::string("options ") + outputs[i].first + " and " + outputs[j].first +
-               " name the same file";
-      }
-    }
-  }
-  return std::nullopt;
-}
+// The certificate and the proof written into one file would leave only the later one, so
+// naming one file for both is a slip; the names are compared as given.
+bool same_file(const ReportArguments& a) { return a.certificate && a.certificate == a.coq; }
 
 }  // namespace
 
@@ -175,9 +158,9 @@ ReportArguments read_report_arguments(int argc, const char* const* argv) {
       if (a.leaf_given && !a.certificate) {
         a.kind = ReportArguments::Kind::usage;
         a.reason = "option --leaf needs --certificate FILE";
-      } else if (const std::optional<std::string> clash = same_file(a)) {
+      } else if (same_file(a)) {
         a.kind = ReportArguments::Kind::usage;
-        a.reason = *clash;
+        a.reason = "options --certificate and --coq name the same file";
       }
       break;
     case CommandLine::Kind::help:

@@ -207,10 +207,11 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
       {{"a.txt", "--certificate"}, "option --certificate needs a file name"},
       {{"a.txt", "--coq"}, "option --coq needs a file name"},
       {{"--leaf", "3", "a.txt"}, "option --leaf needs --certificate FILE"},
-      // Two exports into one file would overwrite each other.
+      // The certificate and the proof written into one file would overwrite each other.
       {{"--certificate", "x.out", "--coq", "x.out", "a.txt"},
        "options --certificate and --coq name the same file"},
-      {{"--coq=x.out", "--svg=x.out", "a.txt"}, "options --svg and --coq name the same file"},
+      {{"--coq=x.out", "--leaf=3", "--certificate=x.out", "a.txt"},
+       "options --certificate and --coq name the same file"},
       {{"--period-limit", "0", "a.txt"},
        "option --period-limit needs an integer from 1 to 18446744073709551615, not '0'"},
       {{"--figures=everything", "a.txt"},
