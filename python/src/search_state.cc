@@ -12,6 +12,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -126,7 +127,7 @@ SearchOptions search_options(const py::handle& period_limit, const py::handle& w
 
 std::vector<ResidueClass> family_of(const py::handle& classes) {
   std::vector<ResidueClass> family;
-  append_family(classes, &family);
+  append_family(classes, &family, ClassNames::index);
   return family;
 }
 
@@ -268,10 +269,15 @@ gets RuntimeError, as an object is used by one thread at a time.)")
           py::arg("i"), "The r of least gains(i)[r], the least such r among ties.")
       .def(
           "first_holes",
-          [](PySearchState& s, size_t count) {
-            return long_call(s, [count](const SearchState& st) { return st.first_holes(count); });
+          [](PySearchState& s, const py::object& count) {
+            // Exact: at most 2^64 - 1, which size_t holds on the platforms built for.
+            const auto wanted = static_cast<size_t>(
+                option_value(count.ptr(), "count", 0, SIZE_MAX, "between 0 and 2**64 - 1"));
+            return long_call(s, [wanted](const SearchState& st) { return st.first_holes(wanted); });
           },
-          py::arg("count"), "The `count` smallest uncovered residues modulo L, increasing.")
+          py::arg("count"),
+          "The `count` smallest uncovered residues modulo L, increasing; ValueError for a count "
+          "outside 0..2**64 - 1.")
       .def(
           "verdict",
           [](PySearchState& s) {
