@@ -59,9 +59,16 @@ bool CandidateText::accepts(py::handle text) {
 
 namespace {
 
-std::string class_name(size_t number) { return "class " + std::to_string(number); }
+// A class is numbered from 1; with ClassNames::index it is named by its index, one less.
+struct Namer {
+  ClassNames names;
+  std::string operator()(size_t number) const {
+    return names == ClassNames::index ? "class index " + std::to_string(number - 1)
+                                      : "class " + std::to_string(number);
+  }
+};
 
-u128 field(PyObject* object, const char* name, size_t number) {
+u128 field(PyObject* object, const char* name, size_t number, Namer class_name) {
   u128 value = 0;
   const Conversion result = convert_u128(object, &value);
   if (result != Conversion::ok) {
@@ -70,7 +77,7 @@ u128 field(PyObject* object, const char* name, size_t number) {
   return value;
 }
 
-[[noreturn]] void not_a_pair(PyObject* item, size_t number) {
+[[noreturn]] void not_a_pair(PyObject* item, size_t number, Namer class_name) {
   throw py::type_error(class_name(number) + " must be a (modulus, residue) pair, not " +
                        Py_TYPE(item)->tp_name);
 }
@@ -78,7 +85,8 @@ u128 field(PyObject* object, const char* name, size_t number) {
 // Appends the class `item`, numbered `number`: a tuple of two, or another sequence of two
 // (a list, a numpy row). Text is not a pair, though bytes are a sequence of numbers, and
 // neither is a set, whose order is not the caller's.
-void append_class(PyObject* item, size_t number, std::vector<ResidueClass>* family) {
+void append_class(PyObject* item, size_t number, Namer class_name,
+                  std::vector<ResidueClass>* family) {
   // A long list of numbers is read without running Python code, which would answer
   // signals: they are looked at every so often.
   constexpr size_t SIGNAL_CHECK_CLASSES = size_t{1} << 16;
@@ -86,11 +94,12 @@ void append_class(PyObject* item, size_t number, std::vector<ResidueClass>* fami
     throw py::error_already_set();
   }
   if (PyTuple_CheckExact(item) && PyTuple_GET_SIZE(item) == 2) {
-    family->push_back({field(PyTuple_GET_ITEM(item, 0), "modulus", number),
-                       field(PyTuple_GET_ITEM(item, 1), "residue", number)});
+    family->push_back({field(PyTuple_GET_ITEM(item, 0), "modulus", number, class_name),
+                       field(PyTuple_GET_ITEM(item, 1), "residue", number, class_name)});
     return;
   }
-  if (CandidateText::accepts(item) || PySequence_Check(item) == 0) not_a_pair(item, number);
+  if (CandidateText::accepts(item) || PySequence_Check(item) == 0)
+    not_a_pair(item, number, class_name);
   PyObject* fast = PySequence_Fast(item, "");
   if (fast == nullptr) throw py::error_already_set();
   const py::object pair = py::reinterpret_steal<py::object>(fast);
@@ -99,8 +108,8 @@ void append_class(PyObject* item, size_t number, std::vector<ResidueClass>* fami
                          Py_TYPE(item)->tp_name + " of " +
                          std::to_string(PySequence_Fast_GET_SIZE(fast)));
   }
-  family->push_back({field(PySequence_Fast_GET_ITEM(fast, 0), "modulus", number),
-                     field(PySequence_Fast_GET_ITEM(fast, 1), "residue", number)});
+  family->push_back({field(PySequence_Fast_GET_ITEM(fast, 0), "modulus", number, class_name),
+                     field(PySequence_Fast_GET_ITEM(fast, 1), "residue", number, class_name)});
 }
 
 [[noreturn]] void not_classes(py::handle classes) {
@@ -112,7 +121,8 @@ void append_class(PyObject* item, size_t number, std::vector<ResidueClass>* fami
 
 }  // namespace
 
-void append_family(py::handle classes, std::vector<ResidueClass>* family) {
+void append_family(py::handle classes, std::vector<ResidueClass>* family, ClassNames names) {
+  const Namer class_name{names};
   PyObject* object = classes.ptr();
   if (CandidateText::accepts(classes)) not_classes(classes);
   if (PyList_Check(object) || PyTuple_Check(object)) {
@@ -125,7 +135,7 @@ void append_family(py::handle classes, std::vector<ResidueClass>* family) {
     for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(object); ++i) {
       const py::object item =
           py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(object, i));
-      append_class(item.ptr(), static_cast<size_t>(i) + 1, family);
+      append_class(item.ptr(), static_cast<size_t>(i) + 1, class_name, family);
     }
     return;
   }
@@ -145,7 +155,7 @@ void append_family(py::handle classes, std::vector<ResidueClass>* family) {
       return;
     }
     const py::object item = py::reinterpret_steal<py::object>(next);
-    append_class(item.ptr(), number, family);
+    append_class(item.ptr(), number, class_name, family);
   }
 }
 

@@ -28,8 +28,13 @@ class CandidateText {
   std::string_view bytes_;
 };
 
+// How a message names the class at fault: "class 1" for the first, as a candidate file
+// and its verdicts count them, or "class index 0", as SearchState takes its indices.
+enum class ClassNames { from_one, index };
+
 // Appends the classes of `classes`, an iterable of (modulus, residue) pairs, to `family`;
 // raises TypeError or ValueError naming the class at fault.
-void append_family(pybind11::handle classes, std::vector<ResidueClass>* family);
+void append_family(pybind11::handle classes, std::vector<ResidueClass>* family,
+                   ClassNames names = ClassNames::from_one);
 
 }  // namespace amberlode::python

@@ -80,6 +80,10 @@ class Slips(unittest.TestCase):
             (lambda: state.move(0, -1), ValueError, "residue must be nonnegative, not -1"),
             (lambda: state.move(0, 1.0), TypeError, "residue must be an integer, not float"),
             (lambda: state.move("0", 1), TypeError, None),
+            (lambda: state.first_holes(-1), ValueError, "count must be between 0 and 2**64 - 1"),
+            (lambda: state.first_holes(2**64), ValueError,
+             "count must be between 0 and 2**64 - 1"),
+            (lambda: state.first_holes(1.0), TypeError, "count must be an integer, not float"),
         ]
         for call, error, message in cases:
             with self.subTest(message=message, error=error):
@@ -94,6 +98,8 @@ class Slips(unittest.TestCase):
         cases = [
             ([], {}, "an empty family has no class to move"),
             ([(2, 0), (0, 0)], {}, "class index 1 has modulus 0"),
+            # Classes are named by the index the state's calls take, from 0.
+            ([(2, 0), (-3, 0)], {}, "modulus of class index 1 must be nonnegative, not -3"),
             ([(10007, 0), (10009, 0), (10037, 0)], {},
              "exact period 100160063 exceeds the period limit 100000000"),
             ([(p, 0) for p in (2, 3, 5, 7, 11, 13, 17, 19, 23, 29)],
@@ -147,6 +153,16 @@ class Values(unittest.TestCase):
         self.assertEqual(amberlode.uncovered_count([(2, 0), (3, 0)]), 2)
         with self.assertRaises(ValueError):
             amberlode.uncovered_count([(2**100, 0)])
+        cases = [
+            ([], "an empty family has no period to count residues modulo"),
+            ([(2, 0), (0, 0)], "class index 1 has modulus 0"),
+            ([(2, 0), (3, -1)], "residue of class index 1 must be nonnegative, not -1"),
+        ]
+        for classes, message in cases:
+            with self.subTest(message=message):
+                with self.assertRaises(ValueError) as caught:
+                    amberlode.uncovered_count(classes)
+                self.assertEqual(str(caught.exception), message)
 
 
 class Example(unittest.TestCase):

@@ -27,8 +27,9 @@ struct Family {
   u128 cutoff = 0;  // the largest modulus
 };
 
-Family admit(std::span<const ResidueClass> given, const SearchOptions& options) {
-  if (given.empty()) throw SearchError(Kind::refused, "an empty family has no class to move");
+// `empty` is the reason an empty family is refused, which depends on what it was wanted for.
+Family admit(std::span<const ResidueClass> given, const SearchOptions& options, const char* empty) {
+  if (given.empty()) throw SearchError(Kind::refused, empty);
   // The engine numbers classes in 32 bits, as the counting split does.
   if (given.size() >= (size_t{1} << 32)) {
     throw SearchError(Kind::refused, "too many classes: " + std::to_string(given.size()));
@@ -109,7 +110,7 @@ struct SearchState::Impl {
 };
 
 SearchState::SearchState(std::span<const ResidueClass> classes, const SearchOptions& options) {
-  Family f = admit(classes, options);
+  Family f = admit(classes, options, "an empty family has no class to move");
   const CancelScope scope(options.cancel);
   SearchEngine engine = unless_cancelled(
       scope, SearchEngine::make(std::move(f.classes), f.period, options.work_budget));
@@ -203,7 +204,8 @@ std::vector<ResidueClass> SearchState::active_classes() const {
 }
 
 u128 uncovered_count(std::span<const ResidueClass> classes, const SearchOptions& options) {
-  const Family f = admit(classes, options);
+  const Family f =
+      admit(classes, options, "an empty family has no period to count residues modulo");
   const CancelScope scope(options.cancel);
   std::optional<SplitCounts> counts = SplitCounts::make(f.classes, f.period, options.work_budget);
   if (scope.fired()) gave_up(scope);

@@ -251,7 +251,16 @@ TEST(SearchState, RefusesWhatItCannotHold) {
       EXPECT_STREQ(e.what(), c.what);
     }
     if (c.kind == Kind::refused) {
-      EXPECT_THROW((void)uncovered_count(c.classes, c.options), SearchError);
+      // uncovered_count refuses the same families, an empty one for its own reason.
+      const std::string want =
+          c.classes.empty() ? "an empty family has no period to count residues modulo" : c.what;
+      try {
+        (void)uncovered_count(c.classes, c.options);
+        ADD_FAILURE() << "no error from uncovered_count";
+      } catch (const SearchError& e) {
+        EXPECT_EQ(e.kind(), Kind::refused);
+        EXPECT_EQ(e.what(), want);
+      }
     }
   }
 }
