@@ -28,9 +28,12 @@ verify/sweep/split     verify/split verify/sweep verify base
 verify/sweep/sweep     verify/sweep/block verify/sweep/split verify/split verify/sweep verify base
 verify/count           verify/split verify base
 verify/certificate     verify/split verify base
+verify/coq             verify/certificate verify/split verify base
 verify/checked_family  verify/... candidate base
 search                 verify/... candidate base
 search/exact           search verify/... candidate base
+search/local           search/exact search verify/... candidate base
+search/minimize        search verify/... candidate base
 lib                    search/... verify/... candidate base
 process                lib search/... verify/... candidate base
 check                  process lib search/... verify/... candidate base

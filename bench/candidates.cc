@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 #include <stdexcept>
 
 #include "verify/sweep/sweep.h"
@@ -227,6 +228,25 @@ LiftedFamily lifted_worst(const Candidate& worst, std::span<const uint64_t> prim
   std::sort(classes.begin(), classes.end(),
             [](const ResidueClass& x, const ResidueClass& y) { return x.modulus < y.modulus; });
   return {name, classes, period};
+}
+
+std::vector<ResidueClass> substitute_last(std::vector<ResidueClass> family,
+                                          const std::vector<ResidueClass>& cover) {
+  const ResidueClass last = family.back();
+  family.pop_back();
+  for (const ResidueClass& c : cover) {
+    family.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
+  }
+  return family;
+}
+
+std::vector<ResidueClass> local_search_classes() {
+  std::mt19937_64 rng(720720);
+  std::vector<ResidueClass> classes;
+  for (uint32_t d = 5; d <= 720720; ++d) {
+    if (720720 % d == 0) classes.push_back({d, rng() % d});
+  }
+  return classes;
 }
 
 }  // namespace amberlode::bench

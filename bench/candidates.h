@@ -65,4 +65,13 @@ LiftedFamily lifted_worst(const Candidate& worst, std::span<const uint64_t> prim
 // The candidate as a file: cutoff (the largest modulus), count, then the classes.
 std::string candidate_text(const Candidate& candidate);
 
+// `family` with its last class replaced by `cover` scaled into it (the classes
+// last.residue + last.modulus * c): a cover stays a cover, a minimal one stays minimal.
+std::vector<ResidueClass> substitute_last(std::vector<ResidueClass> family,
+                                          const std::vector<ResidueClass>& cover);
+
+// Every divisor of 720720 from 5 up (236 of them) with random residues (the same ones each
+// run): the family of a typical local search.
+std::vector<ResidueClass> local_search_classes();
+
 }  // namespace amberlode::bench

@@ -1,18 +1,23 @@
 // The certificate benchmark: producing a certificate (certificate_classes) beside the check
 // (check_classes) on the same family under the same options, on the heavy candidates, the
-// adversarial ones, and beyond the command's limit the towers of Erdős's cover and WORST
-// lifted by new primes. Each certificate run reports its proof's nodes, the classes its
-// nodes list and its size in bytes. Before timing, every certificate is made twice (the
-// same bytes), read back by the tests' plain checker, and held to 64 KiB. With
-// AMBERLODE_CERTIFICATE_DIR set, each family and its certificate are also written there
-// (NAME.txt and NAME.cert, "/" in a name as "_"), for timing the independent checker.
+// adversarial ones, smaller covers, and beyond the command's limit the towers of Erdős's cover and
+// WORST lifted by new primes. Each certificate run reports its proof's nodes, the classes its nodes
+// list and its size in bytes. Before timing, every certificate is made twice (the same bytes), read
+// back by the tests' plain checker, and held to 64 KiB. With AMBERLODE_CERTIFICATE_DIR set, each
+// family and its certificate are also written there (NAME.txt and NAME.cert, "/" in a name as "_"),
+// for timing the independent checker. Beside each certificate the Coq proof of the same verdict
+// (coq_classes) is timed, and with AMBERLODE_COQ_DIR set it is written there as NAME.v (every
+// character of the name that Coq does not take in a file name as "_"), for timing coqc on it.
 #include <amberlode/amberlode.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,21 +46,42 @@ void certificate(benchmark::State& state, const Family* f) {
   state.counters["bytes"] = static_cast<double>(c.text.size());
 }
 
+void coq(benchmark::State& state, const Family* f) {
+  Certificate c;
+  for (auto _ : state) {
+    c = coq_classes(f->classes.back().modulus, f->classes, f->options);
+    benchmark::DoNotOptimize(c.text.data());
+  }
+  state.counters["nodes"] = static_cast<double>(c.nodes);
+  state.counters["node_classes"] = static_cast<double>(c.node_classes);
+  state.counters["bytes"] = static_cast<double>(c.text.size());
+}
+
+// Writes the family's Coq proof into AMBERLODE_COQ_DIR when it is set.
+bool write_coq(const Family& f) {
+  const char* dir = std::getenv("AMBERLODE_COQ_DIR");
+  if (dir == nullptr) return true;
+  const Certificate c = coq_classes(f.classes.back().modulus, f.classes, f.options);
+  std::string name = f.name;
+  for (char& ch : name) {
+    if (std::isalnum(static_cast<unsigned char>(ch)) == 0) ch = '_';
+  }
+  FILE* out = std::fopen((std::string(dir) + "/" + name + ".v").c_str(), "wb");
+  const bool made = c.status == Certificate::Status::produced;
+  if (!made || out == nullptr ||
+      std::fwrite(c.text.data(), 1, c.text.size(), out) != c.text.size() || std::fclose(out) != 0) {
+    std::fprintf(stderr, "certificate_bench: no Coq proof of %s: %s\n", f.name.c_str(),
+                 made ? "cannot write it" : c.reason.c_str());
+    return false;
+  }
+  return true;
+}
+
 void check(benchmark::State& state, const Family* f) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         check_classes(f->classes.back().modulus, f->classes, check_options(f->options)));
   }
-}
-
-std::vector<ResidueClass> substitute_last(std::vector<ResidueClass> family,
-                                          const std::vector<ResidueClass>& cover) {
-  const ResidueClass last = family.back();
-  family.pop_back();
-  for (const ResidueClass& c : cover) {
-    family.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
-  }
-  return family;
 }
 
 // As in the sweep benchmark: towers of Erdős's cover of period 12^levels beyond 10^8,
@@ -85,6 +111,52 @@ std::vector<Family> beyond(const Candidate& worst) {
     LiftedFamily f = lifted_worst(worst, primes);
     out.push_back({std::move(f.name), std::move(f.classes), wide});
   }
+  return out;
+}
+
+// A greedy cover by the divisors of `period` from `least` up; `minimised` drops, in family
+// order, each class the others still cover without, which leaves a minimal cover (a class
+// kept was needed when it was tried, and dropping later classes only makes it more so).
+Family greedy(std::string name, uint32_t period, uint32_t least, bool minimised) {
+  std::vector<uint32_t> moduli;
+  for (const uint32_t d : divisors_above_one(period)) {
+    if (d >= least) moduli.push_back(d);
+  }
+  const std::optional<std::vector<uint32_t>> residues = greedy_residues(moduli, period, {});
+  if (!residues) throw std::runtime_error(name + " does not cover");
+  std::vector<ResidueClass> classes;
+  for (size_t j = 0; j < moduli.size(); ++j) classes.push_back({moduli[j], (*residues)[j]});
+  for (size_t j = 0; minimised && j < classes.size();) {
+    std::vector<ResidueClass> rest = classes;
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(j));
+    if (check_classes(rest.back().modulus, rest).rule != Verdict::Rule::uncovered) {
+      classes = std::move(rest);
+    } else {
+      ++j;
+    }
+  }
+  return {std::move(name), std::move(classes), {}};
+}
+
+// The smaller covers of the examples and of a local search: examples/least-modulus-6.txt
+// (53 classes, L = 5040), the greedy cover by the divisors from 4 of 10080, and the one by
+// the divisors from 5 of 720720 made minimal.
+std::vector<Family> smaller() {
+  const uint32_t least_modulus_6[][2] = {
+      {6, 4},     {7, 6},       {8, 1},      {9, 5},     {10, 3},    {12, 6},    {14, 7},
+      {15, 6},    {16, 7},      {18, 8},     {20, 7},    {21, 15},   {24, 13},   {28, 24},
+      {30, 9},    {35, 5},      {36, 2},     {40, 35},   {42, 18},   {45, 11},   {48, 31},
+      {56, 0},    {60, 24},     {63, 29},    {70, 58},   {72, 53},   {80, 19},   {84, 12},
+      {90, 29},   {105, 30},    {112, 28},   {120, 91},  {126, 74},  {140, 72},  {144, 143},
+      {168, 165}, {180, 71},    {210, 45},   {240, 139}, {252, 236}, {280, 117}, {315, 65},
+      {336, 84},  {360, 317},   {420, 177},  {504, 308}, {560, 95},  {630, 254}, {720, 539},
+      {840, 717}, {1260, 1145}, {1680, 815}, {2520, 605}};
+  Family example{"least-modulus-6", {}, {}};
+  for (const auto& [n, a] : least_modulus_6) example.classes.push_back({n, a});
+  std::vector<Family> out;
+  out.push_back(std::move(example));
+  out.push_back(greedy("divisors-from-4/10080", 10080, 4, false));
+  out.push_back(greedy("divisors-from-5/720720-minimal", 720720, 5, true));
   return out;
 }
 
@@ -141,15 +213,17 @@ int main(int argc, char** argv) {
     std::vector<Candidate> candidates = {worst(), late_fail(), early_fail(), big_pass(), tiny()};
     for (Candidate& c : adversarial()) candidates.push_back(std::move(c));
     for (const Candidate& c : candidates) families.push_back({c.name, c.classes, {}});
+    for (Family& f : smaller()) families.push_back(std::move(f));
     for (Family& f : beyond(candidates[0])) families.push_back(std::move(f));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "certificate_bench: %s\n", e.what());
     return 1;
   }
   for (const Family& f : families) {
-    if (!acceptable(f)) return 1;
+    if (!acceptable(f) || !write_coq(f)) return 1;
     benchmark::RegisterBenchmark(("certificate/" + f.name).c_str(), certificate, &f)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("coq/" + f.name).c_str(), coq, &f)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("check/" + f.name).c_str(), check, &f)
         ->Unit(benchmark::kMicrosecond);
   }

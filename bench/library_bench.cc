@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,6 +42,44 @@ void BM_CheckText_LeastModulus6(benchmark::State& state) { text(state, LEAST_MOD
 void BM_CheckClasses_Erdos(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(amberlode::check_classes(12, ERDOS_CLASSES));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Every divisor from 5 of the period with the residue (d * d / 3 + 7) mod d: a search's
+// family of fixed moduli, the same as bench/python_overhead.py makes.
+std::vector<amberlode::ResidueClass> divisor_family(uint64_t period) {
+  std::vector<amberlode::ResidueClass> family;
+  for (uint64_t d = 5; d <= period; ++d) {
+    // Exact: d <= 10^8, so d * d < 2^54.
+    if (period % d == 0) family.push_back({d, (d * d / 3 + 7) % d});
+  }
+  return family;
+}
+
+bool never(void* /*context*/) { return false; }
+
+// The check of divisor_family(range(0)), with a Cancel hook that never fires when
+// range(1) is 1: what the polls cost.
+void BM_CheckClasses_Divisors(benchmark::State& state) {
+  const auto period = static_cast<uint64_t>(state.range(0));
+  const std::vector<amberlode::ResidueClass> family = divisor_family(period);
+  amberlode::CheckOptions options;
+  if (state.range(1) != 0) options.cancel = {never, nullptr};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(amberlode::check_classes(period, family, options));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The report of the same families with the default figures, with and without the hook.
+void BM_ReportClasses_Divisors(benchmark::State& state) {
+  const auto period = static_cast<uint64_t>(state.range(0));
+  const std::vector<amberlode::ResidueClass> family = divisor_family(period);
+  amberlode::ReportOptions options;
+  if (state.range(1) != 0) options.cancel = {never, nullptr};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(amberlode::report_classes(period, family, options));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -84,5 +123,11 @@ BENCHMARK(BM_CheckText_Refused);
 BENCHMARK(BM_CheckText_LeastModulus6);
 BENCHMARK(BM_CheckClasses_Erdos)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_SpawnCommand_Erdos)->UseRealTime();
+BENCHMARK(BM_CheckClasses_Divisors)
+    ->ArgsProduct({{720720, 12252240, 99459360}, {0, 1}})
+    ->ArgNames({"L", "hook"});
+BENCHMARK(BM_ReportClasses_Divisors)
+    ->ArgsProduct({{720720, 12252240, 99459360}, {0, 1}})
+    ->ArgNames({"L", "hook"});
 
 BENCHMARK_MAIN();

@@ -29,25 +29,8 @@ struct Family {
 
 Family of(const Candidate& c) { return {c.name, c.classes, c.period}; }
 
-// The 90 divisors of 720720 from 5 up with random residues: one step of a local search.
-Family local_step() {
-  std::mt19937_64 rng(720720);
-  Family f{"LOCAL-STEP", {}, 720720};
-  for (uint32_t d = 5; d <= 720720; ++d) {
-    if (720720 % d == 0) f.classes.push_back({d, rng() % d});
-  }
-  return f;
-}
-
-std::vector<ResidueClass> substitute_last(std::vector<ResidueClass> family,
-                                          const std::vector<ResidueClass>& cover) {
-  const ResidueClass last = family.back();
-  family.pop_back();
-  for (const ResidueClass& c : cover) {
-    family.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
-  }
-  return family;
-}
+// The family of a local search (candidates.h): one step of it.
+Family local_step() { return {"LOCAL-STEP", local_search_classes(), 720720}; }
 
 // Towers of Erdős's cover (its last class replaced by the cover scaled into it, again and
 // again: minimal covers of period 12^levels) and each without its last class.

@@ -25,16 +25,8 @@ struct Family {
 
 Family of(const Candidate& c) { return {c.name, c.classes, c.period}; }
 
-// Every divisor of 720720 from 5 up (236 of them) with random residues: a typical family
-// of a local search.
-Family local_family() {
-  std::mt19937_64 rng(720720);
-  Family f{"LOCAL-720720", {}, 720720};
-  for (uint32_t d = 5; d <= 720720; ++d) {
-    if (720720 % d == 0) f.classes.push_back({d, rng() % d});
-  }
-  return f;
-}
+// The family of a local search (candidates.h).
+Family local_family() { return {"LOCAL-720720", local_search_classes(), 720720}; }
 
 // Erdős's cover with its last class replaced by the cover scaled into it, `levels` - 1
 // times: a minimal cover of period 12^levels.
@@ -43,11 +35,7 @@ Family tower(int levels) {
   std::vector<ResidueClass> classes = erdos;
   u128 period = 12;
   for (int l = 2; l <= levels; ++l) {
-    const ResidueClass last = classes.back();
-    classes.pop_back();
-    for (const ResidueClass& c : erdos) {
-      classes.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
-    }
+    classes = substitute_last(std::move(classes), erdos);
     period *= 12;
   }
   return {"tower/12^" + std::to_string(levels), classes, period};

@@ -127,16 +127,6 @@ struct Beyond {
   SweepResult want;
 };
 
-std::vector<ResidueClass> substitute_last(std::vector<ResidueClass> family,
-                                          const std::vector<ResidueClass>& cover) {
-  const ResidueClass last = family.back();
-  family.pop_back();
-  for (const ResidueClass& c : cover) {
-    family.push_back({last.modulus * c.modulus, last.residue + last.modulus * c.residue});
-  }
-  return family;
-}
-
 std::vector<Beyond> beyond_families() {
   const std::vector<ResidueClass> erdos = {{2, 0}, {3, 0}, {4, 1}, {6, 5}, {12, 7}};
   const std::vector<ResidueClass> selfridge = {{2, 0},   {3, 1},   {4, 1},  {9, 3},

@@ -21,6 +21,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/amberlode-report.1 DESTINATION ${CMAKE_I
         COMPONENT command)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/amberlode-verify-certificate.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/amberlode-search.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT command)
 # The schema of amberlode-report --json, named in its manual page.
 install(FILES ${PROJECT_SOURCE_DIR}/doc/report-schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT command)
@@ -31,6 +33,11 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         COMPONENT command
         FILES_MATCHING PATTERN "*.txt" PATTERN "expected.tsv" PATTERN "README.md"
         PATTERN "library" EXCLUDE)
+# The Coq library of exported proofs (amberlode-report --coq), as sources: a reader
+# compiles it with the Coq at hand (the README's section "Verdicts as theorems").
+install(FILES ${PROJECT_SOURCE_DIR}/coq/_CoqProject ${PROJECT_SOURCE_DIR}/coq/Statement.v
+              ${PROJECT_SOURCE_DIR}/coq/Check.v
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/amberlode/coq COMPONENT command)
 
 option(AMBERLODE_DEBIAN "Lay out the install as the Debian packages and make them with CPack"
        OFF)
@@ -194,10 +201,13 @@ ${amberlode_about}
 This package holds the commands, each with its manual page: amberlode, which
 reads a candidate from a text file and prints a one-line verdict;
 amberlode-report, which reports on the candidate as text, JSON or an SVG
-picture and writes a certificate of its verdict; and
-amberlode-verify-certificate, an independent checker of such certificates.
-It also holds the schema of the JSON report and example candidates from the
-literature with their expected verdicts.")
+picture and writes a certificate of its verdict; amberlode-search, which
+finds residues for given moduli whose classes cover the integers, or proves
+that none do; and amberlode-verify-certificate, an independent checker of
+certificates and of the search's refutations.
+It also holds the schema of the JSON report, example candidates from the
+literature with their expected verdicts, and the Coq library that the proofs of
+amberlode-report --coq are checked with.")
   set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
       "exact checker for candidate covering systems - shared library
 ${amberlode_about}

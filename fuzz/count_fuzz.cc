@@ -61,17 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace amberlode;
   using namespace amberlode::fuzz;
   Bytes in(data, size);
-  uint64_t period = 1;
   const uint64_t small[] = {2, 3, 5, 7};
-  for (const uint64_t p : small) {
-    for (unsigned e = in.next() % 5; e > 0 && period * p <= MAX_PERIOD; --e) period *= p;
-  }
+  uint64_t period = period_of_primes(in, small, 5, MAX_PERIOD);
   const uint64_t large[] = {1, 11, 13, 17, 19, 23, 29, 31};
   if (const uint64_t p = large[in.next() % 8]; period * p <= MAX_PERIOD) period *= p;
-  std::vector<uint64_t> divisors;
-  for (uint64_t d = 1; d <= period; ++d) {
-    if (period % d == 0) divisors.push_back(d);
-  }
+  const std::vector<uint64_t> divisors = divisors_from(1, period);
   const uint8_t budget_byte = in.next();
   std::vector<ResidueClass> classes;
   while (!in.empty() && classes.size() < 64) {

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/u128.h"
 
@@ -49,6 +51,26 @@ class Bytes {
   size_t size_;
   size_t at_ = 0;
 };
+
+// A period of the given primes, each to a power below `exponents` read from one byte, and
+// cut short where the next factor would take it above `most`.
+inline uint64_t period_of_primes(Bytes& in, std::span<const uint64_t> primes, unsigned exponents,
+                                 uint64_t most) {
+  uint64_t period = 1;
+  for (const uint64_t p : primes) {
+    for (unsigned e = in.next() % exponents; e > 0 && period * p <= most; --e) period *= p;
+  }
+  return period;
+}
+
+// The divisors of `period` from `least` on, increasing.
+UNINSTRUMENTED inline std::vector<uint64_t> divisors_from(uint64_t least, uint64_t period) {
+  std::vector<uint64_t> divisors;
+  for (uint64_t d = least; d <= period; ++d) {
+    if (period % d == 0) divisors.push_back(d);
+  }
+  return divisors;
+}
 
 // The code points of `bytes`, or nothing when it is not strict UTF-8. Decodes by value
 // (then refuses overlong forms, surrogates and values above U+10FFFF), where the checker

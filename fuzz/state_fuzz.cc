@@ -85,15 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace amberlode;
   using namespace amberlode::fuzz;
   Bytes in(data, size);
-  uint64_t period = 1;
   const uint64_t primes[] = {2, 3, 5, 7};
-  for (const uint64_t p : primes) {
-    for (uint8_t e = in.next() % 4; e > 0 && period * p <= 4096; --e) period *= p;
-  }
-  std::vector<uint64_t> divisors;
-  for (uint64_t d = 1; d <= period; ++d) {
-    if (period % d == 0) divisors.push_back(d);
-  }
+  const uint64_t period = period_of_primes(in, primes, 4, 4096);
+  const std::vector<uint64_t> divisors = divisors_from(1, period);
   std::vector<StateClass> model(1 + in.next() % 8);
   for (StateClass& c : model) {
     const uint8_t b = in.next();

@@ -55,10 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t big = large[in.next() % 7];
   if (period * big <= MAX_PERIOD) period *= big;
   if (period < 2) return 0;
-  std::vector<uint64_t> divisors;
-  for (uint64_t d = 2; d <= period; ++d) {
-    if (period % d == 0) divisors.push_back(d);
-  }
+  const std::vector<uint64_t> divisors = divisors_from(2, period);
 
   // The family, with its coverage kept to choose residues.
   std::vector<ResidueClass> classes;

@@ -88,9 +88,12 @@ BLOCKS = [
     Entry("The report", 4, "--svg sierpinski.svg", "run", status=1),
     Entry("The report", 5, "amberlode::report_text", "compile"),
     Entry("Searching", 1, "amberlode::SearchState state", "compile"),
+    Entry("Finding covering systems", 1, "amberlode-search 2 3 4 6 12", "run"),
     Entry("Certificates", 1, "--certificate erdos.cert", "run"),
     Entry("Checking a certificate: amberlode-verify-certificate", 1,
           "tools/amberlode-verify-certificate", "run"),
+    Entry("Verdicts as theorems", 1, "Print Assumptions erdos_12.verdict", "run",
+          "needs coqc (Debian's coq)"),
 ]
 
 SHELL_INFO = {"sh", "bash", "shell", "console"}
@@ -164,7 +167,7 @@ def prepare(scratch, tree):
     tools = os.path.join(scratch, "bin")
     for d in (home, destdir, tools):
         os.makedirs(d)
-    for command in ("amberlode", "amberlode-report"):
+    for command in ("amberlode", "amberlode-report", "amberlode-search"):
         os.symlink(os.path.join(tree, "build", "release", command), os.path.join(tools, command))
     sudo = os.path.join(tools, "sudo")
     with open(sudo, "w") as f:

@@ -35,6 +35,13 @@ grep -q "^DIAGNOSTICS" "$tmp/page.txt" || fail "man -l $page rendered no DIAGNOS
 # The certificate checker's page, linted the same way.
 cert_page=doc/amberlode-verify-certificate.1
 lint_man_page "$cert_page" AMBERLODE-VERIFY-CERTIFICATE
+# The search's page: linted, and every option of its --help described there.
+search_page=doc/amberlode-search.1
+lint_man_page "$search_page" AMBERLODE-SEARCH
+for option in $(build/release/amberlode-search --help | sed -n 's/^  \(-h, \)\{0,1\}\(--[a-z-]*\).*/\2/p'); do
+  grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$search_page" ||
+    fail "$search_page does not describe $option"
+done
 
 # Runs the command on one candidate and compares status, standard output and standard
 # error exactly: the verdict line is on stdout for status 0 and on stderr otherwise.
@@ -84,6 +91,9 @@ cmp -s "$page" "$tmp/prefix/share/man/man1/amberlode.1" || fail "installed manua
   fail "the installed amberlode-verify-certificate does not accept Erdős's certificate"
 cmp -s "$cert_page" "$tmp/prefix/share/man/man1/amberlode-verify-certificate.1" ||
   fail "install tree lacks share/man/man1/amberlode-verify-certificate.1"
+[ -x "$tmp/prefix/bin/amberlode-search" ] || fail "install tree lacks bin/amberlode-search"
+cmp -s "$search_page" "$tmp/prefix/share/man/man1/amberlode-search.1" ||
+  fail "install tree lacks share/man/man1/amberlode-search.1"
 [ -f "$tmp/prefix/share/doc/amberlode/examples/expected.tsv" ] ||
   fail "install tree lacks share/doc/amberlode/examples/expected.tsv"
 [ -x "$tmp/prefix/bin/amberlode" ] &&

@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 seconds="${AMBERLODE_FUZZ_SECONDS:-60}"
-targets=(number_fuzz token_fuzz candidate_fuzz report_fuzz sweep_fuzz count_fuzz state_fuzz)
+targets=(number_fuzz token_fuzz candidate_fuzz report_fuzz sweep_fuzz count_fuzz state_fuzz
+  search_args_fuzz)
 
 . .ci/packages.sh
 ensure_packages clang libclang-rt-14-dev

@@ -64,7 +64,10 @@ has() { # has PACKAGE PATH...: the package holds every PATH
 lib=usr/lib/$multiarch
 has amberlode usr/bin/amberlode usr/share/man/man1/amberlode.1.gz \
   usr/bin/amberlode-verify-certificate usr/share/man/man1/amberlode-verify-certificate.1.gz \
-  usr/share/doc/amberlode/README.md usr/share/doc/amberlode/examples/erdos-12.txt
+  usr/bin/amberlode-search usr/share/man/man1/amberlode-search.1.gz \
+  usr/share/doc/amberlode/README.md usr/share/doc/amberlode/examples/erdos-12.txt \
+  usr/share/amberlode/coq/_CoqProject usr/share/amberlode/coq/Statement.v \
+  usr/share/amberlode/coq/Check.v
 has "$libpkg" "$lib/$soname"
 has libamberlode-dev usr/include/amberlode/amberlode.h usr/include/amberlode/version.h \
   "$lib/libamberlode.a" "$lib/libamberlode.so" "$lib/cmake/amberlode/amberlodeConfig.cmake" \
@@ -101,8 +104,11 @@ nm --dynamic --defined-only --format=posix "$so" | awk '{ print " " $1 "@Base '"
   sort >"$tmp/exported"
 tail -n +2 "$tmp/control/symbols" | sort >"$tmp/listed"
 cmp -s "$tmp/exported" "$tmp/listed" || fail "$libpkg symbols file differs from what $soname exports"
+# The type information and virtual table of the one exception type (SearchError) are
+# exported so that a consumer can catch it; they too name a type of namespace amberlode.
 nm --dynamic --defined-only --format=posix "$so" | awk '{ print $1 }' | c++filt |
-  grep -v '^amberlode::' && fail "$soname exports symbols outside namespace amberlode"
+  grep -vE '^((typeinfo|typeinfo name|vtable) for )?amberlode::' &&
+  fail "$soname exports symbols outside namespace amberlode"
 
 if [ "$(id -u)" != 0 ]; then
   echo "not root: the packages are not installed"

@@ -21,6 +21,8 @@ ensure_packages cmake ninja-build g++ python3-dev python3-venv pybind11-dev pyth
 command_binary=$PWD/build/release/amberlode
 [ -x "$command_binary" ] || { echo "no release build at $command_binary" >&2; exit 1; }
 export AMBERLODE_COMMAND=$command_binary
+# The search, for the split search on a local Dask cluster (python/tests/test_dask_search.py).
+export AMBERLODE_SEARCH_COMMAND=$PWD/build/release/amberlode-search
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-6}
 
 tmp=$(mktemp -d)

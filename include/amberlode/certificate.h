@@ -63,6 +63,15 @@ AMBERLODE_API Certificate certificate_text(std::string_view bytes,
 AMBERLODE_API Certificate certificate_classes(u128 cutoff, std::span<const ResidueClass> classes,
                                               const CertificateOptions& options = {});
 
+// The verdict as a theorem for Coq's kernel: the text of a .v file that states the verdict
+// about the family, printed in file order, with the definitions of the Coq library in
+// coq/, and proves it (the README's section "Verdicts as theorems"). The verdicts that
+// have a certificate have one, under the same limits; the leaf bound is not used. `nodes`
+// and `node_classes` give the size of its split proof.
+AMBERLODE_API Certificate coq_text(std::string_view bytes, const CertificateOptions& options = {});
+AMBERLODE_API Certificate coq_classes(u128 cutoff, std::span<const ResidueClass> classes,
+                                      const CertificateOptions& options = {});
+
 }  // namespace amberlode
 
 #endif  // C++20

@@ -39,8 +39,8 @@ inline constexpr u128 SEARCH_MARKS_PERIOD_LIMIT = u128{1} << 22;
 // gains and best_residue answer for classes of modulus up to this (8 bytes a residue).
 inline constexpr u128 SEARCH_GAINS_MODULUS_LIMIT = u128{1} << 22;
 
-// The caller's slip, never a verdict: every operation that throws it leaves the state as
-// it was. `kind` says which.
+// The caller's slip or the caller's stop, never a verdict: every operation that throws it
+// leaves the state as it was. `kind` says which.
 class AMBERLODE_API SearchError : public std::runtime_error {
  public:
   enum class Kind {
@@ -49,6 +49,7 @@ class AMBERLODE_API SearchError : public std::runtime_error {
     refused,      // the family cannot be held: a modulus of 0, an empty family, a period
                   // above the limit or that overflows, or gains of too large a modulus
     too_costly,   // a count through the prime split would spend more than the work budget
+    cancelled,    // the options' Cancel hook stopped the call (types.h)
   };
   SearchError(Kind kind, const std::string& what);
   SearchError(const SearchError&) = default;

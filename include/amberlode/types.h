@@ -90,6 +90,20 @@ struct Verdict {
 inline constexpr u128 DEFAULT_PERIOD_LIMIT = 100000000;
 inline constexpr uint64_t DEFAULT_WORK_BUDGET = uint64_t{1} << 28;
 
+// A caller's way to stop a long call from outside it. While a call runs it asks
+// `requested(context)`, on the call's own thread, every few thousand units of work (some
+// microseconds apart). Once it has answered true the call stops soon and asks no more: a
+// check answers a verdict of kind `internal` whose reason is CANCELLED_REASON, a report
+// carries that verdict alone (analysis `verdict_only`), a certificate that verdict with
+// status `no_certificate`, and a SearchState operation throws SearchError of kind
+// `cancelled` (search.h) and leaves the state as it was. The hook may call into the library
+// (each call keeps its own polls). With no hook (the default) nothing is asked and nothing
+// stops.
+struct Cancel {
+  bool (*requested)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
 // The limits every call takes, held by each of its options (CheckOptions, ReportOptions,
 // CertificateOptions), so that one call's options pass straight to another's. A library
 // caller may raise the period limit up to 2^64 - 1 (a larger value is taken as 2^64 - 1).
@@ -98,7 +112,12 @@ inline constexpr uint64_t DEFAULT_WORK_BUDGET = uint64_t{1} << 28;
 struct Limits {
   u128 period_limit = DEFAULT_PERIOD_LIMIT;
   uint64_t work_budget = DEFAULT_WORK_BUDGET;
+  Cancel cancel = {};
 };
+
+// The reason of the verdict of a call stopped by its Cancel hook: of kind `internal`, rule
+// `none`, no other member set.
+inline constexpr const char* CANCELLED_REASON = "cancelled";
 
 // The decimal digits of `value`: no sign, no leading zeros.
 AMBERLODE_API std::string to_decimal(u128 value);

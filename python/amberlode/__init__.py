@@ -20,22 +20,30 @@ change of moving one class (delta), move, the count at every residue of one clas
 best_residue), set_active, and the report's private counts, holes and verdict, exact for
 the current residues; uncovered_count gives the count of a family in one call. Its steps
 on classes of at most 2**16 residues keep the GIL, which costs less than releasing it.
+
+search finds residues for given moduli whose classes cover, or proves that none do, as
+the command amberlode-search does; Ctrl-C raises KeyboardInterrupt carrying the stopped
+SearchResult as its attribute ``result``.
 """
 
 from ._core import (
     ClassReport,
     Report,
     RuleBreak,
+    SearchResult,
     SearchState,
     Verdict,
     __version__,
     certificate_classes,
+    certificate_coq,
     certificate_text,
     check_classes,
     check_many,
     check_text,
+    coq_text,
     report_classes,
     report_text,
+    search,
     uncovered_count,
 )
 from ._enums import Analysis, Figures, Kind, Rule
@@ -48,15 +56,19 @@ __all__ = [
     "Report",
     "Rule",
     "RuleBreak",
+    "SearchResult",
     "SearchState",
     "Verdict",
     "__version__",
     "certificate_classes",
+    "certificate_coq",
     "certificate_text",
     "check_classes",
     "check_many",
     "check_text",
+    "coq_text",
     "report_classes",
     "report_text",
+    "search",
     "uncovered_count",
 ]

@@ -223,3 +223,45 @@ def uncovered_count(
     period_limit: Optional[_Integer] = None,
     work_budget: Optional[_Integer] = None,
 ) -> int: ...
+def coq_text(
+    text: _Text,
+    *,
+    period_limit: Optional[_Integer] = None,
+    work_budget: Optional[_Integer] = None,
+) -> str: ...
+def certificate_coq(
+    cutoff: _Integer,
+    classes: _Classes,
+    *,
+    period_limit: Optional[_Integer] = None,
+    work_budget: Optional[_Integer] = None,
+) -> str: ...
+
+class SearchResult:
+    @property
+    def status(self) -> str: ...  # "found", "none" or "stopped"
+    @property
+    def classes(self) -> list[Tuple[int, int]]: ...
+    @property
+    def best(self) -> list[Tuple[int, int]]: ...
+    @property
+    def uncovered(self) -> int: ...
+    @property
+    def nodes(self) -> int: ...
+    @property
+    def seconds(self) -> float: ...
+    @property
+    def seed(self) -> int: ...
+    def candidate_text(self) -> str: ...
+    def certificate_text(self) -> str: ...
+    def proof_text(self) -> str: ...
+
+def search(
+    moduli: Iterable[_Integer],
+    *,
+    start: Optional[Sequence[_Integer]] = None,
+    method: str = "auto",
+    time_limit: Optional[float] = None,
+    seed: Optional[_Integer] = None,
+    threads: Optional[_Integer] = None,
+) -> SearchResult: ...

@@ -1,9 +1,10 @@
 // The extension module amberlode._core: the checks, the report and the certificates of the
 // C++ library, with Python values in and out. A FAIL is a value; a verdict without a
 // certificate raises ValueError from the certificate calls; an internal failure (memory ran
-// out) raises MemoryError. A call that may run long runs on a worker thread while the caller waits
-// with the GIL released, so other Python threads run and Ctrl-C is answered at once; check_many
-// checks on several workers.
+// out) raises MemoryError. Every call runs on the calling thread with the GIL released, so other
+// Python threads run meanwhile; a long one stops for a signal handler that raises, whose
+// exception it raises (KeyboardInterrupt for Ctrl-C; interrupt.h). check_many checks on
+// several workers.
 #include <Python.h>
 #include <amberlode/amberlode.h>
 #include <pybind11/pybind11.h>
@@ -22,7 +23,9 @@
 #include "convert.h"
 #include "enums.h"
 #include "family.h"
+#include "interrupt.h"
 #include "options.h"
+#include "search.h"
 #include "search_state.h"
 #include "worker.h"
 
@@ -32,25 +35,11 @@ namespace amberlode::python {
 
 namespace {
 
-// A small call is first made on the calling thread, with the period limit lowered to
-// INLINE_PERIOD: below that period a check or report costs well under a millisecond (the
-// sizes bound the classes it reads), and a thread would cost more than the call. Its
-// answer is final unless it met the lowered limit; then the call is made again on a worker
-// with the caller's limits. The lowered limit changes nothing else: a rule other than the
-// period's that is met first is met first under any limit.
-constexpr u128 INLINE_PERIOD = u128{1} << 16;
-// A check alone is made on the calling thread up to a larger period: its cost there is at
-// most a marking of 2^22 residues per class pass, some tens of milliseconds at worst and a
-// few microseconds on the families a search meets, where a thread would cost 50.
-constexpr u128 INLINE_CHECK_PERIOD = u128{1} << 22;
-constexpr size_t INLINE_CHECK_BYTES = size_t{64} << 10;
-constexpr size_t INLINE_CHECK_CLASSES = 4096;
-constexpr size_t INLINE_REPORT_BYTES = 4096;
-constexpr size_t INLINE_REPORT_CLASSES = 256;
-
-// The verdict, or MemoryError when no verdict was reached.
+// The verdict, the exception of the signal handler that stopped the call, or MemoryError
+// when no verdict was reached.
 Verdict decided(Verdict verdict) {
   if (verdict.kind == Verdict::Kind::internal) {
+    if (verdict.reason == CANCELLED_REASON) raise_cancelled();
     PyErr_SetString(PyExc_MemoryError, verdict.reason.c_str());
     throw py::error_already_set();
   }
@@ -71,78 +60,55 @@ Report decided(Report report) {
 // The certificate, or the exception for its absence: MemoryError when no verdict was
 // reached or memory ran out, ValueError with the library's reason when the verdict has no
 // certificate or it would cost more than the work budget, RuntimeError when the producer
-// contradicted the check (a defect, which the library refuses to write down).
-Certificate decided(Certificate certificate) {
+// contradicted the check (a defect, which the library refuses to write down). `what`
+// names the product in the messages.
+Certificate decided_as(Certificate certificate, const std::string& what) {
   decided(certificate.verdict);
   switch (certificate.status) {
     case Certificate::Status::produced:
       return certificate;
     case Certificate::Status::out_of_memory:
-      PyErr_SetString(PyExc_MemoryError, "out of memory while making the certificate");
+      PyErr_SetString(PyExc_MemoryError, ("out of memory while making the " + what).c_str());
       break;
     case Certificate::Status::internal:
-      PyErr_SetString(PyExc_RuntimeError, ("certificate: " + certificate.reason).c_str());
+      PyErr_SetString(PyExc_RuntimeError, (what + ": " + certificate.reason).c_str());
       break;
     case Certificate::Status::no_certificate:
-      PyErr_SetString(PyExc_ValueError, ("no certificate: " + certificate.reason + " (" +
+      PyErr_SetString(PyExc_ValueError, ("no " + what + ": " + certificate.reason + " (" +
                                          bare_line(verdict_line(certificate.verdict)) + ")")
                                             .c_str());
       break;
     case Certificate::Status::too_costly:
     case Certificate::Status::bad_leaf_bound:
-      PyErr_SetString(PyExc_ValueError, ("no certificate: " + certificate.reason).c_str());
+      PyErr_SetString(PyExc_ValueError, ("no " + what + ": " + certificate.reason).c_str());
       break;
   }
   throw py::error_already_set();
 }
 
-template <typename Options>
-Options lowered(Options options) {
-  options.period_limit = std::min(options.period_limit, INLINE_PERIOD);
-  return options;
-}
-inline CheckOptions lowered(CheckOptions options) {
-  options.period_limit = std::min(options.period_limit, INLINE_CHECK_PERIOD);
-  return options;
+Certificate decided(Certificate certificate) {
+  return decided_as(std::move(certificate), "certificate");
 }
 
-bool settled(const Verdict& verdict, const CheckOptions& tried, const CheckOptions& wanted) {
-  return verdict.rule != Verdict::Rule::period_too_large ||
-         tried.period_limit == wanted.period_limit;
-}
+// The Coq proof of a verdict: made and refused as a certificate is, and named a proof.
+struct CoqProof {
+  Certificate made;
+};
 
-// The certificate is the check's verdict written down: settled as that is.
-bool settled(const Certificate& certificate, const CertificateOptions& tried,
-             const CertificateOptions& wanted) {
-  return certificate.verdict.rule != Verdict::Rule::period_too_large ||
-         tried.period_limit == wanted.period_limit;
-}
+CoqProof decided(CoqProof proof) { return {decided_as(std::move(proof.made), "proof")}; }
 
-// A report reads on past some rules: the library says when it stopped at the period limit,
-// which the lowered limit may have met where the caller's would not.
-bool settled(const Report& report, const ReportOptions& tried, const ReportOptions& wanted) {
-  return report.analysis != Analysis::period_too_large || tried.period_limit == wanted.period_limit;
-}
-
-// `call(options)` with the GIL released: first on this thread under the lowered limit when
-// `small`, then, unless that settled it, on a worker that owns `input`.
-template <typename Result, typename Options, typename Input, typename Call>
-Result run(bool small, const Options& options, Input input, Call call) {
-  if (small) {
-    const Options first = lowered(options);
-    Result result;
-    {
-      const py::gil_scoped_release unlocked;
-      result = call(input, first);
-    }
-    if (settled(result, first, options)) return decided(std::move(result));
+// `call(options)` on this thread with the GIL released, stopped by a signal handler that
+// raises (interrupt.h).
+template <typename Result, typename Options, typename Call>
+Result run(Options options, Call call) {
+  options.cancel = signal_hook();
+  Result result;
+  {
+    const py::gil_scoped_release unlocked;
+    result = call(options);
   }
-  return decided(run_interruptible<Result>(
-      [input = std::move(input), options, call] { return call(input, options); }));
+  return decided(std::move(result));
 }
-
-// A candidate text as the worker owns it.
-std::string owned_text(const py::handle& text) { return std::string(CandidateText(text).bytes()); }
 
 struct Family {
   u128 cutoff = 0;
@@ -156,23 +122,21 @@ Family owned_family(const py::handle& cutoff, const py::handle& classes) {
   return family;
 }
 
+// A str or bytes is read in place, any other buffer from a copy (family.h): no Python
+// code that runs during the call, a signal handler included, can change what it reads.
 Verdict py_check_text(const py::object& text, const py::object& period_limit,
                       const py::object& work_budget) {
-  std::string bytes = owned_text(text);
-  const CheckOptions options = check_options(period_limit, work_budget);
-  const bool small = bytes.size() <= INLINE_CHECK_BYTES;
-  return run<Verdict>(small, options, std::move(bytes),
-                      [](const std::string& b, const CheckOptions& o) { return check_text(b, o); });
+  const CandidateText bytes(text);
+  return run<Verdict>(check_options(period_limit, work_budget),
+                      [&](const CheckOptions& o) { return check_text(bytes.bytes(), o); });
 }
 
 Verdict py_check_classes(const py::object& cutoff, const py::object& classes,
                          const py::object& period_limit, const py::object& work_budget) {
-  Family family = owned_family(cutoff, classes);
-  const CheckOptions options = check_options(period_limit, work_budget);
-  const bool small = family.classes.size() <= INLINE_CHECK_CLASSES;
-  return run<Verdict>(
-      small, options, std::move(family),
-      [](const Family& f, const CheckOptions& o) { return check_classes(f.cutoff, f.classes, o); });
+  const Family family = owned_family(cutoff, classes);
+  return run<Verdict>(check_options(period_limit, work_budget), [&](const CheckOptions& o) {
+    return check_classes(family.cutoff, family.classes, o);
+  });
 }
 
 size_t threads_value(const py::object& threads) {
@@ -190,48 +154,25 @@ py::list py_check_many(const py::object& families, const py::object& period_limi
   return check_many(families, options, threads_value(threads));
 }
 
-// The report of `input` under `options`, held with the way to make it again: on a worker
-// (it is only made again for a picture, which may take long) with the same input.
+// The report of `input` under `options`, held with the way to make it again (for a picture)
+// from the same input.
 template <typename Input, typename Call>
-HeldReport held_report(bool small, const ReportOptions& options, Input input, Call call) {
+HeldReport held_report(const ReportOptions& options, Input input, Call call) {
   auto shared = std::make_shared<const Input>(std::move(input));
-  Report report =
-      run<Report>(small, options, shared,
-                  [call](const auto& in, const ReportOptions& o) { return call(*in, o); });
   auto again = [shared, call](const ReportOptions& o) {
-    return run<Report>(false, o, shared,
-                       [call](const auto& in, const ReportOptions& p) { return call(*in, p); });
+    return run<Report>(o, [&](const ReportOptions& p) { return call(*shared, p); });
   };
+  Report report = again(options);
   return HeldReport(std::move(report), options, again);
 }
 
 HeldReport py_report_text(const py::object& text, const py::object& holes,
                           const py::object& period_limit, const py::object& work_budget,
                           const py::object& figures) {
-  std::string bytes = owned_text(text);
   const ReportOptions options = report_options(holes, period_limit, work_budget, figures);
-  const bool small = bytes.size() <= INLINE_REPORT_BYTES;
   return held_report(
-      small, options, std::move(bytes),
-      [](const std::string& b, const ReportOptions& o) { return report_text(b, o); });
-}
-
-// Whether the common period of the moduli (0 taken as 1) is at most `bound`. The report
-// reads through every class, so this is the period a report would sweep; computed here,
-// it does not rest on the library's handling of the lowered limit.
-bool period_at_most(std::span<const ResidueClass> classes, u128 bound) {
-  u128 period = 1;
-  for (const ResidueClass& c : classes) {
-    if (c.modulus == 0) continue;
-    u128 a = period;
-    u128 b = c.modulus;
-    while (b != 0) a = std::exchange(b, a % b);
-    // period / a * modulus exceeds bound exactly when modulus exceeds bound / (period / a).
-    const u128 step = period / a;
-    if (c.modulus > bound / step) return false;
-    period = step * c.modulus;
-  }
-  return true;
+      options, CandidateText(text),
+      [](const CandidateText& b, const ReportOptions& o) { return report_text(b.bytes(), o); });
 }
 
 HeldReport py_report_classes(const py::object& cutoff, const py::object& classes,
@@ -239,39 +180,53 @@ HeldReport py_report_classes(const py::object& cutoff, const py::object& classes
                              const py::object& work_budget, const py::object& figures) {
   Family family = owned_family(cutoff, classes);
   const ReportOptions options = report_options(holes, period_limit, work_budget, figures);
-  const bool small = family.classes.size() <= INLINE_REPORT_CLASSES &&
-                     period_at_most(family.classes, INLINE_PERIOD);
-  return held_report(small, options, std::move(family),
-                     [](const Family& f, const ReportOptions& o) {
-                       return report_classes(f.cutoff, f.classes, o);
-                     });
+  return held_report(options, std::move(family), [](const Family& f, const ReportOptions& o) {
+    return report_classes(f.cutoff, f.classes, o);
+  });
 }
 
-// A certificate costs about what a report does: the same sizes are made on this thread.
 std::string py_certificate_text(const py::object& text, const py::object& period_limit,
                                 const py::object& work_budget, const py::object& leaf_bound) {
-  std::string bytes = owned_text(text);
-  const CertificateOptions options = certificate_options(period_limit, work_budget, leaf_bound);
-  const bool small = bytes.size() <= INLINE_REPORT_BYTES;
-  return run<Certificate>(small, options, std::move(bytes),
-                          [](const std::string& b, const CertificateOptions& o) {
-                            return certificate_text(b, o);
-                          })
+  const CandidateText bytes(text);
+  return run<Certificate>(
+             certificate_options(period_limit, work_budget, leaf_bound),
+             [&](const CertificateOptions& o) { return certificate_text(bytes.bytes(), o); })
       .text;
 }
 
 std::string py_certificate_classes(const py::object& cutoff, const py::object& classes,
                                    const py::object& period_limit, const py::object& work_budget,
                                    const py::object& leaf_bound) {
-  Family family = owned_family(cutoff, classes);
-  const CertificateOptions options = certificate_options(period_limit, work_budget, leaf_bound);
-  const bool small = family.classes.size() <= INLINE_REPORT_CLASSES &&
-                     period_at_most(family.classes, INLINE_PERIOD);
-  return run<Certificate>(small, options, std::move(family),
-                          [](const Family& f, const CertificateOptions& o) {
-                            return certificate_classes(f.cutoff, f.classes, o);
+  const Family family = owned_family(cutoff, classes);
+  return run<Certificate>(certificate_options(period_limit, work_budget, leaf_bound),
+                          [&](const CertificateOptions& o) {
+                            return certificate_classes(family.cutoff, family.classes, o);
                           })
       .text;
+}
+
+// The theorem of a Coq proof names the period limit: a proof is made under the caller's.
+std::string py_coq_text(const py::object& text, const py::object& period_limit,
+                        const py::object& work_budget) {
+  const CandidateText bytes(text);
+  const CertificateOptions options =
+      certificate_options(period_limit, work_budget, py::int_(CertificateOptions{}.leaf_bound));
+  return run<CoqProof>(
+             options,
+             [&](const CertificateOptions& o) { return CoqProof{coq_text(bytes.bytes(), o)}; })
+      .made.text;
+}
+
+std::string py_certificate_coq(const py::object& cutoff, const py::object& classes,
+                               const py::object& period_limit, const py::object& work_budget) {
+  const Family family = owned_family(cutoff, classes);
+  const CertificateOptions options =
+      certificate_options(period_limit, work_budget, py::int_(CertificateOptions{}.leaf_bound));
+  return run<CoqProof>(options,
+                       [&](const CertificateOptions& o) {
+                         return CoqProof{coq_classes(family.cutoff, family.classes, o)};
+                       })
+      .made.text;
 }
 
 }  // namespace
@@ -289,6 +244,7 @@ PYBIND11_MODULE(_core, m) {
   // The importing thread, usually the only one, converts the results: an exception raised
   // there when memory runs out must find its runtime state allocated.
   ap::claim_thread_locals();
+  ap::note_main_thread();
   m.attr("Kind") = enums.attr("Kind");
   m.attr("Analysis") = enums.attr("Analysis");
   m.attr("Rule") = enums.attr("Rule");
@@ -296,6 +252,7 @@ PYBIND11_MODULE(_core, m) {
   ap::bind_verdict(m);
   ap::bind_report(m);
   ap::bind_search_state(m);
+  ap::bind_search(m);
 
   const auto text = py::arg("text");
   const auto cutoff = py::arg("cutoff");
@@ -365,5 +322,24 @@ may use, len(os.sched_getaffinity(0)).)");
         ("The certificate (str) of the verdict on the family `classes`, (modulus, residue) "
          "pairs, with cutoff `cutoff`." +
          certificate_doc)
+            .c_str());
+  const std::string coq_doc = R"(
+
+The text of a .v file whose theorem `verdict` states the verdict about the family, printed
+in file order, with the definitions of the Coq library in coq/ (installed under
+share/amberlode/coq), and proves it: coqc checks it, and tools/amberlode-verify-certificate
+--coq confirms that its family is the candidate's. The verdicts that have a certificate
+have one; every other verdict raises ValueError, naming the verdict, and so does a proof
+that would cost more than work_budget; an internal failure raises MemoryError.
+period_limit and work_budget are the check's.)";
+  m.def("coq_text", &ap::py_coq_text, text, py::kw_only(), period_limit, work_budget,
+        ("The Coq proof (str) of the verdict on the text of a candidate file (str or bytes)." +
+         coq_doc)
+            .c_str());
+  m.def("certificate_coq", &ap::py_certificate_coq, cutoff, classes, py::kw_only(), period_limit,
+        work_budget,
+        ("The Coq proof (str) of the verdict on the family `classes`, (modulus, residue) pairs, "
+         "with cutoff `cutoff`." +
+         coq_doc)
             .c_str());
 }

@@ -4,7 +4,8 @@
 // others release it, and mark the object busy meanwhile, so that a second thread that
 // reaches it (in any call that reads what may change) gets RuntimeError instead of a race. Slips
 // raise IndexError (an index) and ValueError (a residue, a family the state cannot hold, a count
-// over the work budget).
+// over the work budget). A long call stops for a signal handler that raises, and raises its
+// exception (KeyboardInterrupt for Ctrl-C), the state unchanged.
 #include "search_state.h"
 
 #include <amberlode/amberlode.h>
@@ -19,6 +20,7 @@
 
 #include "convert.h"
 #include "family.h"
+#include "interrupt.h"
 #include "options.h"
 
 namespace py = pybind11;
@@ -115,8 +117,11 @@ py::object gains_object(const std::vector<uint64_t>& gains) {
   return py::cast(gains);
 }
 
+// A state keeps its options, the signal hook among them, for every later call on it.
 SearchOptions search_options(const py::handle& period_limit, const py::handle& work_budget) {
-  return check_options(period_limit, work_budget);
+  SearchOptions options = check_options(period_limit, work_budget);
+  options.cancel = signal_hook();
+  return options;
 }
 
 std::vector<ResidueClass> family_of(const py::handle& classes) {
@@ -134,6 +139,11 @@ void bind_search_state(py::module_& m) {
         try {
           if (p) std::rethrow_exception(p);
         } catch (const SearchError& e) {
+          // Stopped by a signal handler, whose exception is set already.
+          if (e.kind() == SearchError::Kind::cancelled) {
+            if (PyErr_Occurred() == nullptr) PyErr_SetNone(PyExc_KeyboardInterrupt);
+            return;
+          }
           PyErr_SetString(
               e.kind() == SearchError::Kind::bad_index ? PyExc_IndexError : PyExc_ValueError,
               e.what());

@@ -59,6 +59,27 @@ def has_certificate(verdict):
                                              amberlode.Rule.NOT_MINIMAL)
 
 
+def check_report_writes(case, option, export, *extra):
+    """amberlode-report OPTION FILE EXTRA... on each example that has a certificate: the
+    status of its verdict, and FILE holds export(text). Skips without the command."""
+    binary = command()
+    report = binary and Path(binary).with_name("amberlode-report")
+    if not report or not os.access(report, os.X_OK):
+        raise unittest.SkipTest("no amberlode-report beside AMBERLODE_COMMAND")
+    with tempfile.TemporaryDirectory() as folder:
+        written = os.path.join(folder, "export")
+        for path in example_files():
+            text = path.read_bytes()
+            if not has_certificate(amberlode.check_text(text)):
+                continue
+            with case.subTest(example=path.name):
+                done = subprocess.run([str(report), option, written, *extra, str(path)],
+                                      capture_output=True, check=False)
+                case.assertIn(done.returncode, (0, 1), done.stderr)
+                with open(written, encoding="utf-8") as f:
+                    case.assertEqual(f.read(), export(text))
+
+
 class WorkedExample(unittest.TestCase):
     def test_erdos_cover(self):
         text = (EXAMPLES / "erdos-12.txt").read_bytes()
@@ -163,23 +184,9 @@ class SameAsTheCommand(unittest.TestCase):
     same bytes."""
 
     def test_examples(self):
-        binary = command()
-        report = binary and Path(binary).with_name("amberlode-report")
-        if not report or not os.access(report, os.X_OK):
-            raise unittest.SkipTest("no amberlode-report beside AMBERLODE_COMMAND")
-        with tempfile.TemporaryDirectory() as folder:
-            cert = os.path.join(folder, "c.cert")
-            for path in example_files():
-                text = path.read_bytes()
-                if not has_certificate(amberlode.check_text(text)):
-                    continue
-                with self.subTest(example=path.name):
-                    done = subprocess.run([str(report), "--certificate", cert, "--leaf", "3",
-                                           str(path)], capture_output=True, check=False)
-                    self.assertIn(done.returncode, (0, 1), done.stderr)
-                    with open(cert, encoding="ascii") as f:
-                        self.assertEqual(f.read(), amberlode.certificate_text(text, leaf_bound=3))
-
+        check_report_writes(self, "--certificate",
+                            lambda text: amberlode.certificate_text(text, leaf_bound=3),
+                            "--leaf", "3")
 
 if __name__ == "__main__":
     unittest.main()

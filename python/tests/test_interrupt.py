@@ -9,26 +9,32 @@ import textwrap
 import unittest
 
 # Prints the seconds from the signal to the KeyboardInterrupt, then checks that the
-# package still answers. A shell sends SIGINT once the call has run for WAIT seconds, as
-# Ctrl-C in a terminal would; the time counted from then is an upper bound, as the shell
-# starts after the call. Python runs the handler on the main thread, which waits in the
-# package or reads the caller's families.
+# package still answers. A second thread sends SIGINT WAIT seconds after the call began, as
+# Ctrl-C in a terminal would, and notes when it sent it: the time is counted from then, so a
+# slow or loaded machine makes the call longer, never the figure larger. The thread needs
+# the GIL to send, which the caller holds until the call is made on what it converted: the
+# signal comes once the call has started.
 PREAMBLE = """
-import os, subprocess, sys, time
+import os, signal, sys, threading, time
 sys.path.insert(0, {tests!r})
 import amberlode
 from support import ERDOS
 WAIT = 0.5
 def run(call):
-    start = time.monotonic()
-    sender = subprocess.Popen(["sh", "-c", "sleep %s; kill -INT %d" % (WAIT, os.getpid())])
+    sent = []
+    def send():
+        time.sleep(WAIT)
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+    sender = threading.Thread(target=send)
+    sender.start()
     try:
         call()
     except KeyboardInterrupt:
-        print("KeyboardInterrupt after %.3f s" % (time.monotonic() - start - WAIT))
+        print("KeyboardInterrupt after %.3f s" % (time.monotonic() - sent[0]))
     else:
-        print("finished after %.3f s, before the signal" % (time.monotonic() - start))
-    sender.wait()
+        print("finished before the signal")
+    sender.join()
     assert amberlode.check_classes(12, ERDOS)
 """
 
@@ -46,10 +52,11 @@ def greedy_cover_text(period):
 
 
 class KeyboardInterruptArrives(unittest.TestCase):
-    # Generous against a loaded machine; the wait is a poll of 20 ms.
+    # Generous against a loaded machine: a long call looks at signals every millisecond,
+    # check_many's caller every 20 ms.
     LATENCY = 0.25
 
-    def run_case(self, body):
+    def run_case(self, body, latency=LATENCY):
         script = PREAMBLE.format(tests=os.path.dirname(os.path.abspath(__file__)))
         script += textwrap.dedent(body)
         done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
@@ -58,7 +65,7 @@ class KeyboardInterruptArrives(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         lines = done.stdout.splitlines()
         self.assertTrue(lines and lines[0].startswith("KeyboardInterrupt after "), done.stdout)
-        self.assertLess(float(lines[0].split()[2]), self.LATENCY, done.stdout)
+        self.assertLess(float(lines[0].split()[2]), latency, done.stdout)
         return lines
 
     def test_check_many_on_threads(self):
@@ -76,17 +83,22 @@ class KeyboardInterruptArrives(unittest.TestCase):
         """)
 
     def test_report(self):
-        # The report of 4 * 10^6 classes cycling over the divisors of 99459360 runs for
-        # seconds when its work budget allows it (10^6 of them take about 0.5 s, no longer
-        # than the wait before the signal). The process then exits as usual while the
-        # abandoned worker may still be in the call: the exit waits a little and ends it.
+        # Reports of 2.5 * 10^5 classes cycling over the divisors of 99459360, one after
+        # another until the signal comes, so that the run lasts however fast the machine:
+        # each report looks at signals as it works (its longest step without a look, a sort
+        # of the classes, takes some hundredths of a second here; it grows with the number
+        # of classes). The call stops on this thread, and the process then exits as usual.
         lines = self.run_case("""
             period = 99459360
             divisors = [d for d in range(2, 10**4) if period % d == 0]
             divisors = sorted(set(divisors + [period // d for d in divisors]))
-            text = "%d %d\\n" % (period, 4 * 10**6) + "".join(
-                "%d 0\\n" % divisors[i % len(divisors)] for i in range(4 * 10**6))
-            run(lambda: amberlode.report_text(text, work_budget=2**63))
+            count = 250000
+            text = "%d %d\\n" % (period, count) + "".join(
+                "%d 0\\n" % divisors[i % len(divisors)] for i in range(count))
+            def reports():
+                while True:
+                    amberlode.report_text(text, work_budget=2**63)
+            run(reports)
             print("answered")
         """)
         self.assertEqual(lines[1:], ["answered"])

@@ -9,8 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/cancel.h"
 #include "base/factor.h"
+#include "lib/cancelled.h"
 #include "lib/checked.h"
+#include "lib/export.h"
 #include "verify/certificate/node.h"
 #include "verify/certificate/proof.h"
 #include "verify/certificate/witness.h"
@@ -20,12 +23,6 @@
 namespace amberlode {
 
 namespace {
-
-void refuse(Certificate* out, Certificate::Status status, std::string reason) {
-  out->status = status;
-  out->text.clear();
-  out->reason = std::move(reason);
-}
 
 // Whether h lies in no class of the family.
 bool is_hole(std::span<const NodeClass> family, uint64_t h) {
@@ -95,22 +92,11 @@ void produce_split(std::span<const NodeClass> family, uint64_t period, size_t wi
   const Verdict& v = out->verdict;
   const uint64_t budget = options.work_budget;
   const std::vector<PrimePower> primes = factor_u64(period);
-  WitnessSearch found = find_witnesses(family, primes, witnessed, budget);
-  if (found.status == WitnessSearch::Status::too_costly) {
-    refuse(out, Certificate::Status::too_costly,
-           "finding the witnesses would cost more than the work budget");
+  const WitnessSearch found = witnesses_or_refuse(family, primes, witnessed, budget, out);
+  if (found.status != WitnessSearch::Status::found) return;
+  if (!all_witnesses(family, found.witnesses, period)) {
+    refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
     return;
-  }
-  if (found.status == WitnessSearch::Status::missing) {
-    refuse(out, Certificate::Status::internal,
-           "a class before the check's inessential class has no residue of its own");
-    return;
-  }
-  for (size_t j = 0; j < witnessed; ++j) {
-    if (!is_witness(family, j, found.witnesses[j])) {
-      refuse(out, Certificate::Status::internal, "a witness found is not a residue of its own");
-      return;
-    }
   }
 
   // The root: the family (without class i), in canonical form. The classes with a
@@ -138,7 +124,8 @@ void produce_split(std::span<const NodeClass> family, uint64_t period, size_t wi
   out->status = Certificate::Status::produced;
 }
 
-// The certificate of a family whose check gave `out->verdict`. `classes` are admitted:
+// The certificate of a family whose check gave `out->verdict`, a pass, a hole or an
+// inessential class. `classes` are admitted:
 // canonical, moduli strictly increasing and dividing the period, which (a verdict about
 // coverage being reached) is at most 2^64 - 1, so 64 bits hold every number.
 void produce(std::span<const ResidueClass> classes, const CertificateOptions& options,
@@ -146,22 +133,12 @@ void produce(std::span<const ResidueClass> classes, const CertificateOptions& op
   const Verdict& v = out->verdict;
   const bool hole = v.rule == Verdict::Rule::uncovered;
   const bool inessential = v.rule == Verdict::Rule::not_minimal;
-  if (v.kind != Verdict::Kind::pass && !hole && !inessential) {
-    refuse(out, Certificate::Status::no_certificate,
-           "a certificate states a pass, a hole or an inessential class, not this verdict");
-    return;
-  }
   if (options.leaf_bound < 1 || options.leaf_bound > MAX_LEAF_BOUND) {
     refuse(out, Certificate::Status::bad_leaf_bound, "the leaf bound is not between 1 and 1048576");
     return;
   }
   const uint64_t budget = options.work_budget;
-  std::vector<NodeClass> family;
-  family.reserve(classes.size());
-  for (const ResidueClass& c : classes) {
-    // Exact: both are below the period, at most 2^64 - 1.
-    family.push_back({static_cast<uint64_t>(c.modulus), static_cast<uint64_t>(c.residue)});
-  }
+  const std::vector<NodeClass> family = family_u64(classes);
   const auto period = static_cast<uint64_t>(v.period);
   if (hole) {
     if (!is_hole(family, static_cast<uint64_t>(v.residue))) {
@@ -182,23 +159,14 @@ void produce(std::span<const ResidueClass> classes, const CertificateOptions& op
   produce_split(family, period, witnessed, inessential, options, out);
 }
 
-bool has_certificate(const Verdict& v) {
-  return v.kind == Verdict::Kind::pass || v.rule == Verdict::Rule::uncovered ||
-         v.rule == Verdict::Rule::not_minimal;
-}
-
 }  // namespace
 
 Certificate certificate_family(const CheckedFamily& family, const CertificateOptions& options) {
   Certificate out;
   out.verdict = family.verdict;
   try {
-    if (!has_certificate(out.verdict)) {
-      refuse(&out, Certificate::Status::no_certificate,
-             out.verdict.kind == Verdict::Kind::internal
-                 ? "no verdict was reached: " + out.verdict.reason
-                 : "a certificate states a pass, a hole or an inessential class, not this "
-                   "verdict");
+    if (!has_export(out.verdict)) {
+      refuse_no_export(out.verdict, "a certificate", &out);
       return out;
     }
     produce(family.classes, options, &out);
@@ -209,12 +177,18 @@ Certificate certificate_family(const CheckedFamily& family, const CertificateOpt
 }
 
 Certificate certificate_text(std::string_view bytes, const CertificateOptions& options) {
-  return certificate_family(check_family_text(bytes, options), options);
+  const CancelScope scope(options.cancel);
+  Certificate c = certificate_family(check_family_text(bytes, options), options);
+  if (scope.fired()) return cancelled_certificate();
+  return c;
 }
 
 Certificate certificate_classes(u128 cutoff, std::span<const ResidueClass> classes,
                                 const CertificateOptions& options) {
-  return certificate_family(check_family_classes(cutoff, classes, options), options);
+  const CancelScope scope(options.cancel);
+  Certificate c = certificate_family(check_family_classes(cutoff, classes, options), options);
+  if (scope.fired()) return cancelled_certificate();
+  return c;
 }
 
 }  // namespace amberlode

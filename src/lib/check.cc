@@ -3,6 +3,8 @@
 
 #include <amberlode/report.h>
 
+#include "base/cancel.h"
+#include "lib/cancelled.h"
 #include "verify/checked_family.h"
 
 namespace amberlode {
@@ -16,11 +18,17 @@ Verdict check_candidate(std::string_view text) {
 
 Verdict check_classes(u128 cutoff, std::span<const ResidueClass> classes,
                       const CheckOptions& options) {
-  return check_family_classes(cutoff, classes, options).verdict;
+  const CancelScope scope(options.cancel);
+  Verdict v = check_family_classes(cutoff, classes, options).verdict;
+  if (scope.fired()) return cancelled_verdict();
+  return v;
 }
 
 Verdict check_text(std::string_view bytes, const CheckOptions& options) {
-  return check_family_text(bytes, options).verdict;
+  const CancelScope scope(options.cancel);
+  Verdict v = check_family_text(bytes, options).verdict;
+  if (scope.fired()) return cancelled_verdict();
+  return v;
 }
 
 std::string verdict_line(const Verdict& verdict) {

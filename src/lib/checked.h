@@ -20,5 +20,7 @@ CheckedFamily check_for_report(std::string_view bytes, const Limits& limits);
 // whose verdict's own line cannot be held.
 Report report_family(const CheckedFamily& family, const ReportOptions& options);
 Certificate certificate_family(const CheckedFamily& family, const CertificateOptions& options);
+// The Coq proof of the family's verdict (coq_text after check_family_text).
+Certificate coq_family(const CheckedFamily& family, const CertificateOptions& options);
 
 }  // namespace amberlode

@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "base/arith.h"
+#include "base/cancel.h"
 #include "base/ratio.h"
 #include "candidate/writer.h"
+#include "lib/cancelled.h"
 #include "lib/checked.h"
 #include "verify/count/analysis.h"
 #include "verify/coverage.h"
@@ -197,8 +199,11 @@ Analysis analyse(Report* report, const CheckedFamily& family, const ReportOption
   for (ResidueClass& c : classes) c.residue %= c.modulus;
   // The counter numbers classes in 32 bits.
   if (classes.size() >= (size_t{1} << 32)) return Analysis::too_costly;
+  // Between its steps a report asks whether to stop too: each costs time in the number of
+  // classes, which may be millions, with no poll of its own. A stopped report is never read.
+  if (cancel_requested()) return Analysis::too_costly;
   std::optional<Coverage> counted = bounded_coverage(classes, family.period, options);
-  if (!counted) return Analysis::too_costly;
+  if (!counted || cancel_requested()) return Analysis::too_costly;
   for (const BrokenRule& b : family.broken) report->rule_breaks.push_back({b.rule, b.classes});
   fill_family(report, classes, family.cutoff, family.period);
   const CoverageWanted wanted = wanted_of(options);
@@ -208,6 +213,7 @@ Analysis analyse(Report* report, const CheckedFamily& family, const ReportOption
     held |= static_cast<unsigned>(Figures::coverage);
   }
   if (wanted.classes) {
+    if (cancel_requested()) return Analysis::too_costly;
     fill_classes(report, *counted, given);
     held |= static_cast<unsigned>(Figures::classes);
   }
@@ -236,7 +242,7 @@ Report report_family(const CheckedFamily& family, const ReportOptions& options) 
   // The refusal names the period of the classes up to the first beyond the limit; the
   // family's own period goes beside it.
   if (r.analysis == Analysis::period_too_large) r.period = family.full_period;
-  if (r.analysis != Analysis::analysed) return r;
+  if (r.analysis != Analysis::analysed || cancel_requested()) return r;
   try {
     r.analysis = analyse(&r, family, options);
   } catch (const std::bad_alloc&) {
@@ -250,13 +256,19 @@ Report report_family(const CheckedFamily& family, const ReportOptions& options) 
 }
 
 Report report_text(std::string_view bytes, const ReportOptions& options) {
-  return report_family(check_for_report(bytes, options), options);
+  const CancelScope scope(options.cancel);
+  Report r = report_family(check_for_report(bytes, options), options);
+  if (scope.fired()) return cancelled_report();
+  return r;
 }
 
 Report report_classes(u128 cutoff, std::span<const ResidueClass> classes,
                       const ReportOptions& options) {
-  return report_family(check_family_classes(cutoff, classes, options, Admission::Mode::lenient),
-                       options);
+  const CancelScope scope(options.cancel);
+  Report r = report_family(check_family_classes(cutoff, classes, options, Admission::Mode::lenient),
+                           options);
+  if (scope.fired()) return cancelled_report();
+  return r;
 }
 
 }  // namespace amberlode

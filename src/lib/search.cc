@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/arith.h"
+#include "base/cancel.h"
 #include "search/engine.h"
 
 namespace amberlode {
@@ -64,6 +65,19 @@ Family admit(std::span<const ResidueClass> given, const SearchOptions& options) 
                     "the count through the prime split would spend more than the work budget");
 }
 
+// A count that gave up: stopped by the caller's hook, or over the budget.
+[[noreturn]] void gave_up(const CancelScope& scope) {
+  if (scope.fired()) throw SearchError(Kind::cancelled, CANCELLED_REASON);
+  too_costly();
+}
+
+// The value of a count that reads the state, unless the caller's hook stopped it.
+template <typename T>
+T unless_cancelled(const CancelScope& scope, std::optional<T> value) {
+  if (!value || scope.fired()) gave_up(scope);
+  return *std::move(value);
+}
+
 }  // namespace
 
 SearchError::SearchError(Kind kind, const std::string& what)
@@ -96,10 +110,10 @@ struct SearchState::Impl {
 
 SearchState::SearchState(std::span<const ResidueClass> classes, const SearchOptions& options) {
   Family f = admit(classes, options);
-  std::optional<SearchEngine> engine =
-      SearchEngine::make(std::move(f.classes), f.period, options.work_budget);
-  if (!engine) too_costly();
-  impl_ = std::make_unique<Impl>(Impl{std::move(*engine), options, f.cutoff});
+  const CancelScope scope(options.cancel);
+  SearchEngine engine = unless_cancelled(
+      scope, SearchEngine::make(std::move(f.classes), f.period, options.work_budget));
+  impl_ = std::make_unique<Impl>(Impl{std::move(engine), options, f.cutoff});
 }
 
 SearchState::SearchState(const SearchState& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
@@ -125,14 +139,17 @@ u128 SearchState::uncovered() const { return impl_->engine.uncovered(); }
 
 int64_t SearchState::delta(size_t i, u128 a) const {
   const size_t at = impl_->index(i);
-  const std::optional<int64_t> change = impl_->engine.delta(at, impl_->residue(at, a));
-  if (!change) too_costly();
-  return *change;
+  const uint64_t r = impl_->residue(at, a);
+  const CancelScope scope(impl_->options.cancel);
+  return unless_cancelled(scope, impl_->engine.delta(at, r));
 }
 
 void SearchState::move(size_t i, u128 a) {
   const size_t at = impl_->index(i);
-  if (!impl_->engine.move(at, impl_->residue(at, a))) too_costly();
+  const uint64_t r = impl_->residue(at, a);
+  // A move that went through stands, whatever the hook said meanwhile.
+  const CancelScope scope(impl_->options.cancel);
+  if (!impl_->engine.move(at, r)) gave_up(scope);
 }
 
 std::vector<uint64_t> SearchState::gains(size_t i) const {
@@ -144,7 +161,8 @@ std::vector<uint64_t> SearchState::gains(size_t i) const {
                                          to_decimal(SEARCH_GAINS_MODULUS_LIMIT));
   }
   std::vector<uint64_t> out(n);
-  if (!impl_->engine.gains(at, out)) too_costly();
+  const CancelScope scope(impl_->options.cancel);
+  if (!impl_->engine.gains(at, out) || scope.fired()) gave_up(scope);
   return out;
 }
 
@@ -154,19 +172,21 @@ u128 SearchState::best_residue(size_t i) const {
 }
 
 void SearchState::set_active(size_t i, bool active) {
-  if (!impl_->engine.set_active(impl_->index(i), active)) too_costly();
+  const size_t at = impl_->index(i);
+  const CancelScope scope(impl_->options.cancel);
+  if (!impl_->engine.set_active(at, active)) gave_up(scope);
 }
 
 uint64_t SearchState::private_count(size_t i) const {
-  const std::optional<uint64_t> count = impl_->engine.private_count(impl_->index(i));
-  if (!count) too_costly();
-  return *count;
+  const size_t at = impl_->index(i);
+  const CancelScope scope(impl_->options.cancel);
+  return unless_cancelled(scope, impl_->engine.private_count(at));
 }
 
 std::vector<u128> SearchState::first_holes(size_t count) const {
-  std::optional<std::vector<uint64_t>> holes = impl_->engine.first_holes(count);
-  if (!holes) too_costly();
-  return {holes->begin(), holes->end()};
+  const CancelScope scope(impl_->options.cancel);
+  const std::vector<uint64_t> holes = unless_cancelled(scope, impl_->engine.first_holes(count));
+  return {holes.begin(), holes.end()};
 }
 
 Verdict SearchState::verdict() const {
@@ -184,7 +204,9 @@ std::vector<ResidueClass> SearchState::active_classes() const {
 
 u128 uncovered_count(std::span<const ResidueClass> classes, const SearchOptions& options) {
   const Family f = admit(classes, options);
+  const CancelScope scope(options.cancel);
   std::optional<SplitCounts> counts = SplitCounts::make(f.classes, f.period, options.work_budget);
+  if (scope.fired()) gave_up(scope);
   if (counts) return counts->uncovered();
   // Where the split does not pay, a period kept per residue is still counted exactly.
   if (f.period <= MARKS_PERIOD_LIMIT) return Marks<uint32_t>(f.classes, f.period).uncovered();

@@ -233,7 +233,7 @@ CommandLine read_command_line(int argc, const char* const* argv, std::span<const
   for (int i = optind; i < count; ++i) {
     if (!add_operand(argv[i])) return usage(too_many);
   }
-  if (c.operands.empty()) return usage(none_given);
+  if (c.operands.empty() && operand_count != Operands::any) return usage(none_given);
   return c;
 }
 
@@ -247,18 +247,23 @@ std::string option_help(std::span<const OptionSpec> own) {
     const OptionSpec& row = rows[i];
     std::string name = i == rows.help() ? "-h, --" : "--";
     name += row.name;
-    switch (row.value) {
-      case OptionSpec::Value::none:
-        break;
-      case OptionSpec::Value::number:
-        name += " N";
-        break;
-      case OptionSpec::Value::file:
-        name += " FILE";
-        break;
-      case OptionSpec::Value::list:
-        name += " LIST";
-        break;
+    if (!row.placeholder.empty()) {
+      name += ' ';
+      name += row.placeholder;
+    } else {
+      switch (row.value) {
+        case OptionSpec::Value::none:
+          break;
+        case OptionSpec::Value::number:
+          name += " N";
+          break;
+        case OptionSpec::Value::file:
+          name += " FILE";
+          break;
+        case OptionSpec::Value::list:
+          name += " LIST";
+          break;
+      }
     }
     s += "  " + name;
     s.append(name.size() < NAME_WIDTH ? NAME_WIDTH - name.size() : 0, ' ');

@@ -41,6 +41,8 @@ struct OptionSpec {
   bool (*accepts)(std::string_view) = nullptr;
   std::string_view needs{};
   std::string_view missing{};
+  // The value's name in --help when not the kind's own (N, FILE, LIST).
+  std::string_view placeholder{};
 };
 
 // One option as given on the command line: its row, its value text and, for a number,
@@ -67,8 +69,9 @@ struct CommandLine {
   std::string reason;
 };
 
-// How many operands a command takes: exactly one, or any number from one up.
-enum class Operands { one, one_or_more };
+// How many operands a command takes: exactly one, any number from one up, or any number
+// (a command whose options can stand for its operands checks their count itself).
+enum class Operands { one, one_or_more, any };
 
 // Reads the arguments against `rows`; `operand` names an operand in the refusals ("no
 // candidate given", "more than one candidate given"). Not reentrant: getopt_long keeps its

@@ -12,14 +12,14 @@ inline constexpr int PASS_STATUS = 0;
 inline constexpr int FAIL_STATUS = 1;
 // A wrong command line: the usage went to standard error and nothing was done.
 inline constexpr int USAGE_STATUS = 2;
-// A file the command was asked to write (a picture, a certificate) could not be written;
-// the answer itself was printed.
+// A file the command was asked to write (a picture, a certificate, a Coq proof) could not
+// be written; the answer itself was printed.
 inline constexpr int NOT_WRITTEN_STATUS = 3;
 // A picture was asked for a family whose period is above the picture's limit: the file
 // was written, and its picture says that no picture is drawn at that period.
 inline constexpr int NO_PICTURE_STATUS = 4;
-// A certificate was asked for a verdict that has none (an admission rule), or whose
-// certificate would cost more than the work budget: nothing was written.
+// A certificate or a Coq proof was asked for a verdict that has none (an admission rule),
+// or whose certificate or proof would cost more than the work budget: nothing was written.
 inline constexpr int NO_CERTIFICATE_STATUS = 5;
 // A search stopped (its time limit, or an interrupt) before it found a cover or proved
 // that none exists: the best family so far was given.

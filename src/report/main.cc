@@ -1,8 +1,8 @@
 // The amberlode-report command: the report of one candidate, for people or as JSON, and
-// optionally its picture and its certificate. Exit status: the verdict's (0 pass, 1 fail),
-// 2 for a wrong command line, 3 when the picture or the certificate could not be written,
-// 4 when the picture cannot show the family, 5 when the verdict has no certificate, 101
-// when no report could be made (process/status.h).
+// optionally its picture, its certificate and its Coq proof. Exit status: the verdict's (0
+// pass, 1 fail), 2 for a wrong command line, 3 when the picture, the certificate or the proof
+// could not be written, 4 when the picture cannot show the family, 5 when the verdict has no
+// certificate or no proof, 101 when no report could be made (process/status.h).
 #include <amberlode/amberlode.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@ constexpr std::string_view WHILE_WRITING = "out of memory while writing the repo
 constexpr std::string_view WHILE_WRITING_JSON = "out of memory while writing the JSON report";
 constexpr std::string_view WHILE_DRAWING = "out of memory while drawing the picture";
 constexpr std::string_view WHILE_CERTIFYING = "out of memory while making the certificate";
+constexpr std::string_view WHILE_PROVING = "out of memory while making the Coq proof";
 
 [[noreturn]] void out_of_memory(std::string_view message) {
   internal_failure(REPORT_COMMAND, message);
@@ -113,6 +114,18 @@ Certificate certify(const CheckedFamily& family, const ReportOptions& options,
   return std::move(*certificate);
 }
 
+// The Coq proof of `family`'s verdict under the report's limits.
+Certificate prove(const CheckedFamily& family, const ReportOptions& options) {
+  CertificateOptions c;
+  static_cast<Limits&>(c) = options;
+  std::optional<Certificate> proof = make_coq_proof(family, c);
+  if (!proof) out_of_memory(WHILE_PROVING);
+  if (proof->status == Certificate::Status::internal) {
+    internal_failure(REPORT_COMMAND, "Coq proof: " + proof->reason);
+  }
+  return std::move(*proof);
+}
+
 void run(int argc, char** argv) {
   const ReportArguments args = read_report_arguments(argc, argv);
   answer_unless_run(args);
@@ -136,6 +149,8 @@ void run(int argc, char** argv) {
   }
   std::optional<Certificate> certificate;
   if (args.certificate) certificate = certify(family, options, args.leaf_bound);
+  std::optional<Certificate> proof;
+  if (args.coq) proof = prove(family, options);
 
   // Each output that fell short adds a line to standard error; the status is the
   // smallest of theirs.
@@ -158,6 +173,13 @@ void run(int argc, char** argv) {
     if (certificate->status != Certificate::Status::produced) {
       tell(NO_CERTIFICATE_STATUS, "no certificate: " + certificate->reason);
     } else if (!save_file(*args.certificate, certificate->text, &err)) {
+      tell(NOT_WRITTEN_STATUS, err);
+    }
+  }
+  if (proof) {
+    if (proof->status != Certificate::Status::produced) {
+      tell(NO_CERTIFICATE_STATUS, "no proof: " + proof->reason);
+    } else if (!save_file(*args.coq, proof->text, &err)) {
       tell(NOT_WRITTEN_STATUS, err);
     }
   }

@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view USAGE =
     "usage: amberlode-report [--json] [--holes N] [--svg FILE] [--period-limit N]\n"
     "                        [--work-budget N] [--figures LIST]\n"
-    "                        [--certificate FILE [--leaf N]] CANDIDATE.txt";
+    "                        [--certificate FILE [--leaf N]] [--coq FILE] CANDIDATE.txt";
 
 // What a --figures list may name.
 struct FigureName {
@@ -54,7 +54,7 @@ bool is_figure_list(std::string_view text) { return figure_list(text).has_value(
 
 // The rows of the table, in the order of --help; the defaults are the library's (the
 // options' test holds them to it).
-enum Row : size_t { JSON, HOLES, SVG, PERIOD_LIMIT, WORK_BUDGET, FIGURES, CERTIFICATE, LEAF };
+enum Row : size_t { JSON, HOLES, SVG, PERIOD_LIMIT, WORK_BUDGET, FIGURES, CERTIFICATE, LEAF, COQ };
 using Value = OptionSpec::Value;
 constexpr OptionSpec ROWS[] = {
     {.name = "json", .help = "print the report as JSON"},
@@ -97,6 +97,10 @@ constexpr OptionSpec ROWS[] = {
      .default_text = "65536",
      .least = 1,
      .most = MAX_LEAF_BOUND},
+    {.name = "coq",
+     .value = Value::file,
+     .help = "also write the verdict as a theorem with its proof, a Coq file checked by coqc, "
+             "into FILE"},
 };
 
 // Takes one option into `*a`; its value is already known to be fit.
@@ -126,6 +130,9 @@ void take(const OptionUse& use, ReportArguments* a) {
     case LEAF:
       a->leaf_bound = static_cast<uint64_t>(use.number);  // exact: at most MAX_LEAF_BOUND
       a->leaf_given = true;
+      break;
+    case COQ:
+      a->coq = use.text;
       break;
     default:
       break;
@@ -184,9 +191,9 @@ Options:
 A long option may be abbreviated to any prefix that names it alone.
 
 Exit status: 0 when the candidate passes, 1 when it fails (the report says why),
-2 for a wrong command line, 3 when the picture or the certificate could not be
-written, 4 when no picture is drawn for the family, 5 when the verdict has no
-certificate, 101 when no report could be made.
+2 for a wrong command line, 3 when the picture, the certificate or the proof could
+not be written, 4 when no picture is drawn for the family, 5 when the verdict has
+no certificate or no proof, 101 when no report could be made.
 )";
   return s;
 }

@@ -34,6 +34,8 @@ struct ReportArguments {
   std::optional<std::string_view> certificate;
   uint64_t leaf_bound = CertificateOptions{}.leaf_bound;
   bool leaf_given = false;  // --leaf was given: it needs --certificate
+  // --coq FILE: the verdict as a Coq theorem with its proof.
+  std::optional<std::string_view> coq;
   std::string reason;
 };
 

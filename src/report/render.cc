@@ -55,6 +55,17 @@ std::optional<Certificate> make_certificate(const CheckedFamily& family,
   return std::nullopt;
 }
 
+std::optional<Certificate> make_coq_proof(const CheckedFamily& family,
+                                          const CertificateOptions& options) noexcept {
+  try {
+    Certificate c = coq_family(family, options);
+    if (c.status != Certificate::Status::out_of_memory) return c;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> render_document(const Report& report, bool json, int status) noexcept {
   try {
     return json ? report_json(report, status) : report_summary(report);

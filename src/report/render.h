@@ -41,6 +41,10 @@ std::optional<Certificate> make_certificate(const CheckedFamily& family,
                                             const CertificateOptions& options,
                                             CertificateMaker make = certificate_family) noexcept;
 
+// The Coq proof of the family's verdict, the same way.
+std::optional<Certificate> make_coq_proof(const CheckedFamily& family,
+                                          const CertificateOptions& options) noexcept;
+
 // The report for standard output, as JSON (with the exit status `status` for its readers)
 // or as text; and the SVG picture.
 std::optional<std::string> render_document(const Report& report, bool json, int status) noexcept;

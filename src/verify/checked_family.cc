@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/arith.h"
+#include "base/cancel.h"
 #include "base/utf8.h"
 #include "candidate/reader.h"
 #include "verify/sweep/sweep.h"
@@ -130,7 +131,14 @@ void check(std::string_view text, const Limits& limits, Admission::Mode mode, Ch
     return;
   }
   std::string err;
+  // Reading a class is some tens of nanoseconds: a poll for every CANCEL_POLL_UNITS of them.
+  // A stopped family is never read: the call that asked to stop answers for it.
+  CancelPoll poll;
   for (uint64_t i = 1; i <= k; ++i) {
+    if (poll.at(i)) {
+      family.verdict = internal(CANCELLED_REASON);
+      return;
+    }
     ResidueClass c;
     const bool broken_before = admission.refused_rule() != Verdict::Rule::none;
     if (!reader.read_class(i, &c)) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <numeric>
 
+#include "base/cancel.h"
 #include "verify/irredundant.h"
 
 namespace amberlode {
@@ -104,6 +105,7 @@ struct Blocks {
 void count_weighted(const Family& f, uint32_t period, std::vector<uint16_t>& marks,
                     std::vector<uint64_t>& hist) {
   for (const Distinct& d : f.distinct) {
+    if (cancel_requested()) return;
     const uint64_t w = d.weight;
     for (uint32_t r = d.residue; r < period; r += d.modulus) {
       const uint16_t m = marks[r];
@@ -111,11 +113,16 @@ void count_weighted(const Family& f, uint32_t period, std::vector<uint16_t>& mar
     }
   }
   std::map<uint64_t, uint64_t> large;
+  // A stopped count is never read: the call that asked to stop answers for it.
+  CancelPoll poll;
+  uint64_t work = 0;
   for (uint32_t r = 0; r < period; ++r) {
     if (marks[r] != SATURATED) {
       ++hist[marks[r]];
       continue;
     }
+    work += f.moduli.size();
+    if (poll.at(work)) break;
     uint64_t m = 0;
     for (const uint32_t n : f.moduli) {
       const size_t j = f.find(n, r % n);
@@ -211,6 +218,8 @@ size_t first_kept_by_marking(const Family& f, const Blocks& blocks, uint32_t per
   }
   size_t first = m;
   for (uint32_t lo = 0; lo < period; lo += blocks.size) {
+    // A stopped pass's answer is never read: the call that asked to stop answers for it.
+    if (cancel_requested()) return first;
     const uint32_t len = std::min(period - lo, blocks.size);
     for (uint32_t i = 0; i < len; i += base) {
       std::copy(base_last.begin(), base_last.end(), last.begin() + i);
@@ -325,6 +334,8 @@ Marked mark_period(const Family& f, const Blocks& blocks, uint32_t period, bool 
   }
   std::vector<uint16_t>& marks = k.marks;
   for (uint32_t lo = 0; lo < period; lo += blocks.size) {
+    // A stopped analysis is never read: the call that asked to stop answers for it.
+    if (cancel_requested()) break;
     // Exact: lo + size <= SAFETY_LIMIT + BLOCK_TARGET < 2^32.
     const uint32_t len = std::min(period - lo, blocks.size);
     const uint32_t hi = lo + len;

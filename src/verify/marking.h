@@ -65,6 +65,11 @@ class StretchMarks {
     return end_;
   }
 
+  // Whether the residue s, below the end, lies in exactly one of the classes marked.
+  bool covered_once(uint64_t s) const {
+    return ((once_[s >> 6] & ~twice_[s >> 6]) >> (s & 63) & 1) != 0;
+  }
+
   // Whether the class, one of those marked, alone covers one of its residues below the end.
   template <class Class>
   bool has_own_residue(const Class& c) const {

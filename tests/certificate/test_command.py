@@ -326,7 +326,8 @@ class Family(unittest.TestCase):
 
 class Calls(unittest.TestCase):
     USAGE = ("usage: amberlode-verify-certificate [--period-limit N] FAMILY CERT\n"
-             "       amberlode-verify-certificate PROOF\n")
+             "       amberlode-verify-certificate PROOF\n"
+             "       amberlode-verify-certificate --coq FAMILY FILE.v\n")
 
     def test_usage_errors(self):
         name = "amberlode-verify-certificate: "
@@ -370,9 +371,9 @@ class Calls(unittest.TestCase):
                              "Bad file descriptor\n"))
 
     def test_out_of_memory(self):
-        # Under a 150 MB address space, a family of 10^6 classes and a certificate of
-        # 200 MB (a line of NUL bytes, sparse on disk): the message and status 2, never a
-        # traceback.
+        # Under a 150 MB address space, a family of 10^6 classes and a certificate, a
+        # refutation or a Coq file of 200 MB (a line of NUL bytes, sparse on disk): the
+        # message and status 2, never a traceback.
         import resource
 
         def limit():
@@ -389,12 +390,38 @@ class Calls(unittest.TestCase):
                 f.write(ERDOS)
             with open(large, "wb") as f:
                 f.truncate(200 << 20)
-            for files in [(family, cert), (small, large)]:
+            refutation = os.path.join(tmp, "refutation")
+            with open(refutation, "wb") as f:
+                f.write(b"amberlode refutation 1\n")
+                f.truncate(200 << 20)
+            # The same for a refutation and with --coq, which reads both files first.
+            for files in [(family, cert), (small, large), (refutation,), ("--coq", small, large)]:
                 done = subprocess.run([sys.executable, CHECKER, *files], capture_output=True,
                                       preexec_fn=limit)
                 with self.subTest(files=files):
                     self.assertEqual((done.returncode, done.stderr.decode()),
                                      (2, "amberlode-verify-certificate: out of memory\n"))
+            # One file is read only as far as a refutation's header could go: a long first
+            # line is no header.
+            done = subprocess.run([sys.executable, CHECKER, large], capture_output=True,
+                                  preexec_fn=limit)
+            self.assertEqual((done.returncode, done.stderr.decode().splitlines()[0]),
+                             (2, "amberlode-verify-certificate: expected the two files FAMILY "
+                                 "and CERT, or one refutation PROOF"))
+
+    def test_refutation_group_too_large_to_list(self):
+        # The maps of Z/2^20 that keep a class (mod 2) number 2^19 * 2^19: the checker lists
+        # them, so such a group is refused at once rather than worked through for hours.
+        with tempfile.TemporaryDirectory() as tmp:
+            proof = os.path.join(tmp, "proof.txt")
+            with open(proof, "w") as f:
+                f.write("amberlode refutation 1\nmoduli 2 1048576\ngroup 1048576\n"
+                        "place 2 0\nbound\nend\n")
+            done = subprocess.run([sys.executable, CHECKER, proof], capture_output=True,
+                                  timeout=60)
+            self.assertEqual((done.returncode, done.stdout, done.stderr.decode()),
+                             (1, b"", proof + ":4: the maps of Z/1048576 that keep a class "
+                              "(mod 2) are more than 2^22\n"))
 
     def test_runs_as_a_program(self):
         done = subprocess.run([CHECKER, "--help"], capture_output=True)

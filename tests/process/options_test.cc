@@ -97,6 +97,10 @@ TEST(OptionTable, SeveralOperands) {
   EXPECT_EQ(line.operand, "a");
   ASSERT_EQ(line.uses.size(), 1u);
   EXPECT_EQ(read({"cmd", "--alpha"}, Operands::one_or_more).reason, "no seed given");
+  // A command whose options can stand for its operands counts them itself.
+  const CommandLine none = read({"cmd", "--alpha"}, Operands::any);
+  EXPECT_EQ(none.kind, CommandLine::Kind::run) << none.reason;
+  EXPECT_TRUE(none.operands.empty());
 }
 
 TEST(OptionTable, HelpLaidOutFromTheRows) {
@@ -108,6 +112,13 @@ TEST(OptionTable, HelpLaidOutFromTheRows) {
             "  --a-name-longer-than-its-column FILE  a file\n"
             "  -h, --help          print this help and exit\n"
             "  --version           print the version and exit\n");
+}
+
+// A row may name its value itself.
+TEST(OptionTable, HelpNamesAValueByItsPlaceholder) {
+  constexpr OptionSpec NAMED[] = {
+      {.name = "split", .value = Value::list, .help = "a part", .placeholder = "I/N"}};
+  EXPECT_EQ(option_help(NAMED).substr(0, 33), "  --split I/N         a part\n  -h");
 }
 
 TEST(OptionTable, UsageAndVersionName) {

@@ -32,24 +32,6 @@ const std::string NO_CERTIFICATE =
     "amberlode-report: no certificate: a certificate states a pass, a hole or an inessential "
     "class, not this verdict\n";
 
-Outcome run_report(const ScratchDir& dir, const std::vector<std::string>& args) {
-  Launch l;
-  l.binary = amberlode_report_binary();
-  l.cwd = dir.path();
-  l.argv = {"amberlode-report"};
-  l.argv.insert(l.argv.end(), args.begin(), args.end());
-  return launch(l);
-}
-
-// The content of the file, or nothing when there is none.
-std::optional<std::string> read(const ScratchDir& dir, const std::string& name) {
-  std::ifstream in(dir.path() + "/" + name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 CertificateOptions leaf(uint64_t bound) {
   CertificateOptions o;
   o.leaf_bound = bound;
@@ -85,19 +67,19 @@ TEST(CertificateOption, WritesTheCertificateBesideTheReport) {
     EXPECT_EQ(got.out, json ? report_json(report, c.status) : report_summary(report));
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, c.status);
-    EXPECT_EQ(read(dir, "c.cert"), want.text);
+    EXPECT_EQ(dir.read("c.cert"), want.text);
   }
   // The worked example of the format, and the same family as a single node.
   dir.write("f.txt", ERDOS);
   run_report(dir, {"--certificate", "c.cert", "--leaf", "3", "f.txt"});
-  EXPECT_EQ(read(dir, "c.cert"), LEAF3);
+  EXPECT_EQ(dir.read("c.cert"), LEAF3);
   run_report(dir, {"--certificate", "c.cert", "--leaf", "12", "f.txt"});
-  EXPECT_EQ(read(dir, "c.cert"), DIRECT);
+  EXPECT_EQ(dir.read("c.cert"), DIRECT);
   run_report(dir, {"--certificate", "c.cert", "--leaf", "11", "f.txt"});
-  EXPECT_NE(read(dir, "c.cert"), DIRECT);
+  EXPECT_NE(dir.read("c.cert"), DIRECT);
   dir.write("f.txt", WITHOUT_7);
   run_report(dir, {"--certificate", "c.cert", "f.txt"});
-  EXPECT_EQ(read(dir, "c.cert"), "covcert 1 4 12\nHOLE 7\n");
+  EXPECT_EQ(dir.read("c.cert"), "covcert 1 4 12\nHOLE 7\n");
 }
 
 // The certificate is made under the report's period limit and work budget.
@@ -116,14 +98,14 @@ TEST(CertificateOption, UsesTheReportsLimits) {
   EXPECT_EQ(got.out, report_summary(report_text(BEYOND, report_raised)));
   EXPECT_EQ(got.err, "");
   EXPECT_EQ(got.status, 1);
-  EXPECT_EQ(read(dir, "c.cert"), want.text);
+  EXPECT_EQ(dir.read("c.cert"), want.text);
 
   // Under the command's own limit the same family is refused, and has no certificate.
   got = run_report(dir, {"--certificate", "none.cert", "beyond.txt"});
   EXPECT_EQ(got.out, report_summary(report_text(BEYOND)));
   EXPECT_EQ(got.err, NO_CERTIFICATE);
   EXPECT_EQ(got.status, 5);
-  EXPECT_EQ(read(dir, "none.cert"), std::nullopt);
+  EXPECT_EQ(dir.read("none.cert"), std::nullopt);
 
   // A period up to 100000000 is decided whatever the budget, but the certificate's own
   // work is bounded by it: with none allowed there is none, and the library says why.
@@ -137,7 +119,7 @@ TEST(CertificateOption, UsesTheReportsLimits) {
   EXPECT_EQ(got.out, report_summary(report_text(ERDOS, report_no_work)));
   EXPECT_EQ(got.err, "amberlode-report: no certificate: " + refused.reason + "\n");
   EXPECT_EQ(got.status, 5);
-  EXPECT_EQ(read(dir, "none.cert"), std::nullopt);
+  EXPECT_EQ(dir.read("none.cert"), std::nullopt);
 }
 
 // The admission rules have no certificate: the report is printed, one line says so, the
@@ -151,12 +133,12 @@ TEST(CertificateOption, NoCertificateForAnAdmissionRule) {
   dir.write("old.cert", "kept\n");
   for (const char* file : {"repeated.txt", "empty.txt"}) {
     SCOPED_TRACE(file);
-    const Report report = report_text(*read(dir, file));
+    const Report report = report_text(*dir.read(file));
     const Outcome got = run_report(dir, {"--certificate", "old.cert", file});
     EXPECT_EQ(got.out, report_summary(report));
     EXPECT_EQ(got.err, NO_CERTIFICATE);
     EXPECT_EQ(got.status, 5);
-    EXPECT_EQ(read(dir, "old.cert"), "kept\n");
+    EXPECT_EQ(dir.read("old.cert"), "kept\n");
   }
   // Not UTF-8 is a verdict, whose JSON document is printed; it has no certificate either.
   Outcome got = run_report(dir, {"--json", "--certificate", "c.cert", "bad.txt"});
@@ -170,7 +152,7 @@ TEST(CertificateOption, NoCertificateForAnAdmissionRule) {
   got = run_report(dir, {"--certificate", "c.cert", "missing.txt"});
   EXPECT_EQ(got.err, "FAIL: cannot read missing.txt: No such file or directory (os error 2)\n");
   EXPECT_EQ(got.status, 1);
-  EXPECT_EQ(read(dir, "c.cert"), std::nullopt);
+  EXPECT_EQ(dir.read("c.cert"), std::nullopt);
 }
 
 // A certificate that cannot be written is told as a picture is, with status 3; when more
@@ -217,11 +199,11 @@ TEST(CertificateOption, ShortfallsAreEachToldTheSmallestStatusWins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " ... " + c.args.back());
     const Outcome got = run_report(dir, c.args);
-    EXPECT_EQ(got.out, report_summary(report_text(*read(dir, c.args.back()), c.options)));
+    EXPECT_EQ(got.out, report_summary(report_text(*dir.read(c.args.back()), c.options)));
     EXPECT_EQ(got.err, c.err);
     EXPECT_EQ(got.status, c.status);
   }
-  EXPECT_EQ(read(dir, "c.cert"), std::nullopt);
+  EXPECT_EQ(dir.read("c.cert"), std::nullopt);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct Case {
   Figures figures = DEFAULT_FIGURES;
   const char* certificate = nullptr;
   uint64_t leaf_bound = CertificateOptions().leaf_bound;
+  const char* coq = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -53,6 +54,10 @@ TEST_P(ReportOptionsTable, Reads) {
       EXPECT_EQ(*a.certificate, c.certificate);
     }
     EXPECT_EQ(a.leaf_bound, c.leaf_bound);
+    EXPECT_EQ(a.coq.has_value(), c.coq != nullptr);
+    if (a.coq && c.coq) {
+      EXPECT_EQ(*a.coq, c.coq);
+    }
   } else if (c.kind != Kind::help && c.kind != Kind::version) {
     EXPECT_EQ(a.reason, c.path_or_reason);
   }
@@ -260,6 +265,19 @@ INSTANTIATE_TEST_SUITE_P(
              {R, "--certificate=", "c.txt"},
              Kind::usage,
              "option --certificate needs a file name"},
+        Case{.name = "CoqBesideCertificate",
+             .argv = {R, "--coq", "p.v", "--certificate=c.cert", "c.txt", "--co=q.v"},
+             .kind = Kind::run,
+             .path_or_reason = "c.txt",
+             .certificate = "c.cert",
+             .coq = "q.v"},
+        Case{
+            "CoqWithoutFile", {R, "c.txt", "--coq"}, Kind::usage, "option --coq needs a file name"},
+        Case{"CoqEmpty", {R, "--coq=", "c.txt"}, Kind::usage, "option --coq needs a file name"},
+        Case{"CertificateOrCoq",
+             {R, "--c=p", "c.txt"},
+             Kind::usage,
+             "ambiguous option '--c=p' (could be --certificate or --coq)"},
         Case{"NotUtf8",
              {R, "c.txt", "\xFF"},
              Kind::invalid_utf8,

@@ -21,17 +21,6 @@ namespace {
 const std::string ERDOS = "12 5\n2 0\n3 0\n4 1\n6 5\n12 7\n";
 const std::string UNCOVERED = "8 3\n2 1\n4 2\n8 4\n";
 
-Outcome run_report(const ScratchDir& dir, std::vector<std::string> args,
-                   Stream out = Stream::capture) {
-  Launch l;
-  l.binary = amberlode_report_binary();
-  l.cwd = dir.path();
-  l.argv = {"amberlode-report"};
-  l.argv.insert(l.argv.end(), args.begin(), args.end());
-  l.out = out;
-  return launch(l);
-}
-
 // The library's JSON of `report` with the exit status it names.
 std::string json_of(const Report& report, int status) { return report_json(report, status); }
 
@@ -196,7 +185,7 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
   const std::string usage =
       "usage: amberlode-report [--json] [--holes N] [--svg FILE] [--period-limit N]\n"
       "                        [--work-budget N] [--figures LIST]\n"
-      "                        [--certificate FILE [--leaf N]] CANDIDATE.txt\n"
+      "                        [--certificate FILE [--leaf N]] [--coq FILE] CANDIDATE.txt\n"
       "Try 'amberlode-report --help' for more information.\n";
   struct Case {
     std::vector<std::string> args;
@@ -216,6 +205,7 @@ TEST(ReportCommand, WrongCommandLinesExitTwo) {
       {{"--certificate", "c.cert", "--leaf=1048577", "a.txt"},
        "option --leaf needs an integer from 1 to 1048576, not '1048577'"},
       {{"a.txt", "--certificate"}, "option --certificate needs a file name"},
+      {{"a.txt", "--coq"}, "option --coq needs a file name"},
       {{"--leaf", "3", "a.txt"}, "option --leaf needs --certificate FILE"},
       {{"--period-limit", "0", "a.txt"},
        "option --period-limit needs an integer from 1 to 18446744073709551615, not '0'"},

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -200,6 +201,24 @@ std::string ScratchDir::write(std::string_view name, std::string_view content) c
   f.write(content.data(), static_cast<std::streamsize>(content.size()));
   check(f.good(), "writing a scratch file");
   return file;
+}
+
+std::optional<std::string> ScratchDir::read(std::string_view name) const {
+  std::ifstream in(path_ + "/" + std::string(name), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Outcome run_report(const ScratchDir& dir, const std::vector<std::string>& args, Stream out) {
+  Launch l;
+  l.binary = amberlode_report_binary();
+  l.cwd = dir.path();
+  l.argv = {"amberlode-report"};
+  l.argv.insert(l.argv.end(), args.begin(), args.end());
+  l.out = out;
+  return launch(l);
 }
 
 pid_t start_fifo_writer(const std::string& path, int (*body)(int fd)) {

@@ -56,6 +56,8 @@ class ScratchDir {
   const std::string& path() const { return path_; }
   // Writes `content` to the file `name` in the directory and returns its full path.
   std::string write(std::string_view name, std::string_view content) const;
+  // The content of the file `name` in the directory, or nothing when there is none.
+  std::optional<std::string> read(std::string_view name) const;
 
  private:
   std::string path_;
@@ -63,6 +65,10 @@ class ScratchDir {
 
 // Runs "amberlode cand.txt" in a scratch directory holding `content` as cand.txt.
 Outcome run_candidate(std::string_view content);
+
+// Runs "amberlode-report ARGS..." in `dir`, standard output as `out`.
+Outcome run_report(const ScratchDir& dir, const std::vector<std::string>& args,
+                   Stream out = Stream::capture);
 
 // The name of a parameterized case: the `name` field of its parameter.
 // NOLINTNEXTLINE(readability-identifier-naming): an operation, named as one.

@@ -14,24 +14,39 @@ uint64_t capacity(const CoverState& state) {
   return total;
 }
 
-// One pass over Z/L lists the uncovered residues; each unused class then tallies them by
-// its residue, so the sum costs L plus the uncovered count for each unused class.
+// The uncovered residues of every class a (mod n), for every modulus at once: the tally
+// modulo n folds the tally modulo the smallest multiple of n among the moduli (or modulo
+// L), largest modulus first, so the whole costs L plus, for each class, that multiple,
+// instead of the uncovered count for each class. Tallies are at most L < 2^32.
 uint64_t best_gains(const CoverState& state) {
-  std::vector<uint32_t> holes;
-  holes.reserve(state.uncovered());
-  for (uint32_t x = 0; x < state.period(); ++x) {
-    if (!state.covered(x)) holes.push_back(x);
+  uint32_t period = state.period();
+  std::span<const size_t> order = state.fold_order();
+  thread_local std::vector<size_t> start;  // class j's tally begins at tally[start[j]]
+  thread_local std::vector<uint32_t> tally;
+  start.resize(state.size());
+  size_t total_size = period;
+  for (size_t j : order) {
+    start[j] = total_size;
+    total_size += state.modulus(j);
   }
-  std::vector<uint32_t> tally;
+  tally.resize(total_size);
+  for (uint32_t x = 0; x < period; ++x) tally[x] = state.covered(x) ? 0 : 1;
   uint64_t total = 0;
-  for (size_t j = 0; j < state.size(); ++j) {
-    if (state.used(j)) continue;
+  for (size_t j : order) {
     uint32_t n = state.modulus(j);
-    tally.assign(n, 0);
-    for (uint32_t x : holes) ++tally[x % n];
+    size_t parent = state.fold_parent(j);
+    bool whole = parent == CoverState::FOLD_FROM_PERIOD;
+    uint32_t m = whole ? period : state.modulus(parent);
+    const uint32_t* source = &tally[whole ? 0 : start[parent]];
+    uint32_t* row = &tally[start[j]];
+    std::copy(source, source + n, row);
+    for (uint32_t base = n; base < m; base += n) {
+      for (uint32_t a = 0; a < n; ++a) row[a] += source[base + a];
+    }
+    if (state.used(j)) continue;
     uint32_t best = 0;
     for (uint32_t a = 0; a < n; ++a) {
-      if (state.allowed(j, a)) best = std::max(best, tally[a]);
+      if (row[a] > best && state.allowed(j, a)) best = row[a];
     }
     total += best;
   }

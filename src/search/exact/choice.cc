@@ -5,8 +5,6 @@
 
 namespace amberlode::exact {
 
-namespace {
-
 // A mixing of x with the seed, so that ties fall differently under different seeds and
 // always the same way under one seed.
 uint64_t tie_key(uint32_t x, uint64_t seed) {
@@ -16,8 +14,6 @@ uint64_t tie_key(uint32_t x, uint64_t seed) {
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
 }
-
-}  // namespace
 
 uint32_t choose_residue(const CoverState& state, BranchOrder order, uint64_t seed) {
   uint32_t period = state.period();
@@ -46,7 +42,8 @@ uint32_t choose_residue(const CoverState& state, BranchOrder order, uint64_t see
   return best;
 }
 
-std::vector<uint32_t> order_classes(const CoverState& state, uint32_t x, BranchOrder order) {
+std::vector<uint32_t> order_classes(const CoverState& state, uint32_t x, BranchOrder order,
+                                    uint64_t seed) {
   std::vector<uint32_t> classes;
   for (size_t j = 0; j < state.size(); ++j) {
     if (!state.used(j) && state.allowed(j, x % state.modulus(j))) {
@@ -58,8 +55,10 @@ std::vector<uint32_t> order_classes(const CoverState& state, uint32_t x, BranchO
   keyed.reserve(classes.size());
   for (uint32_t j : classes) keyed.emplace_back(state.gain(j, x % state.modulus(j)), j);
   if (order == BranchOrder::fewest_candidates) {
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& p, const auto& q) { return p.first > q.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& p, const auto& q) {
+      if (p.first != q.first) return p.first > q.first;
+      return seed != 0 && tie_key(p.second, seed) < tie_key(q.second, seed);
+    });
   } else {
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& p, const auto& q) { return p.first < q.first; });

@@ -27,7 +27,13 @@ enum class BranchOrder {
 // breaks ties among equally good residues (0: the smallest).
 uint32_t choose_residue(const CoverState& state, BranchOrder order, uint64_t seed);
 
-// The unused classes that may take residue x mod n_j, in the order to try them.
-std::vector<uint32_t> order_classes(const CoverState& state, uint32_t x, BranchOrder order);
+// The unused classes that may take residue x mod n_j, in the order to try them; `seed`
+// breaks ties among classes that cover as much (0: the order given).
+std::vector<uint32_t> order_classes(const CoverState& state, uint32_t x, BranchOrder order,
+                                    uint64_t seed = 0);
+
+// A mixing of a number with the seed, so that ties fall differently under different seeds
+// and always the same way under one seed; the number itself under seed 0.
+uint64_t tie_key(uint32_t x, uint64_t seed);
 
 }  // namespace amberlode::exact

@@ -1,6 +1,8 @@
 // The exact search's state over Z/L: the counts behind every decision of the search.
 #include "search/exact/cover_state.h"
 
+#include <algorithm>
+
 namespace amberlode::exact {
 
 CoverState::CoverState(std::span<const uint32_t> moduli, uint32_t period)
@@ -19,6 +21,22 @@ CoverState::CoverState(std::span<const uint32_t> moduli, uint32_t period)
     total += moduli_[j];
   }
   allowed_.assign(total, 1);
+  fold_order_.resize(moduli_.size());
+  for (size_t j = 0; j < moduli_.size(); ++j) fold_order_[j] = j;
+  std::stable_sort(fold_order_.begin(), fold_order_.end(),
+                   [&](size_t i, size_t j) { return moduli_[i] > moduli_[j]; });
+  fold_parent_.assign(moduli_.size(), FOLD_FROM_PERIOD);
+  for (size_t i = 0; i < fold_order_.size(); ++i) {
+    size_t j = fold_order_[i];
+    // Back from i the moduli grow: the first multiple met is the smallest.
+    for (size_t h = i; h-- > 0;) {
+      uint32_t m = moduli_[fold_order_[h]];
+      if (m > moduli_[j] && m % moduli_[j] == 0) {
+        fold_parent_[j] = fold_order_[h];
+        break;
+      }
+    }
+  }
 }
 
 uint32_t CoverState::gain(size_t j, uint32_t a) const {

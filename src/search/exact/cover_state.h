@@ -41,6 +41,13 @@ class CoverState {
   // The uncovered residues that class j would cover at residue a.
   uint32_t gain(size_t j, uint32_t a) const;
 
+  // The order in which the bound tallies the uncovered residues of every class, largest
+  // modulus first, and for each class the one whose tally it folds: the class of the
+  // smallest modulus above n_j that n_j divides, or FOLD_FROM_PERIOD for Z/L itself.
+  static constexpr size_t FOLD_FROM_PERIOD = SIZE_MAX;
+  std::span<const size_t> fold_order() const { return fold_order_; }
+  size_t fold_parent(size_t j) const { return fold_parent_[j]; }
+
   // Places the unused class j at an allowed residue a, or takes it back off; unplace
   // undoes the last place of that class exactly.
   void place(size_t j, uint32_t a);
@@ -62,6 +69,8 @@ class CoverState {
   std::vector<size_t> offset_;  // class j's allowed residues start at allowed_[offset_[j]]
   std::vector<uint8_t> allowed_;
   std::vector<uint32_t> allowed_count_;
+  std::vector<size_t> fold_order_;
+  std::vector<size_t> fold_parent_;
 };
 
 }  // namespace amberlode::exact

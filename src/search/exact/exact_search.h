@@ -28,6 +28,9 @@ struct ExactProblem {
 enum class ProblemError { none, empty, too_small, repeated, too_many, period_too_large };
 ProblemError make_problem(std::span<const u128> moduli, ExactProblem& problem);
 
+inline constexpr uint64_t RESTART_FIRST_NODES = 4096;
+inline constexpr uint64_t RESTART_GROWTH = 3;
+
 struct ExactOptions {
   BranchOrder order = BranchOrder::fewest_candidates;
   BoundStrength bound = BoundStrength::slices;
@@ -38,6 +41,10 @@ struct ExactOptions {
   uint32_t part = 0;
   uint32_t parts = 1;
   uint64_t node_limit = 0;  // the nodes to visit before stopping; 0 for no limit
+  // Walks of growing node limits under changing seeds until one ends (exact_search.cc);
+  // never in a part of a split, whose parts must walk the same tree.
+  bool restarts = true;
+  uint64_t restart_nodes = RESTART_FIRST_NODES;  // the first walk's node limit
   // Read every few hundred nodes: true stops the walk.
   const std::atomic<bool>* stop = nullptr;
 };
@@ -49,8 +56,9 @@ struct ExactResult {
   // irredundant (each class in it holds a residue no other class of it holds).
   std::vector<uint32_t> residues;
   std::vector<bool> in_cover;
-  uint64_t nodes = 0;
+  uint64_t nodes = 0;  // over every restart
   uint64_t bound_leaves = 0;
+  uint64_t seed = 0;         // the seed of the walk that ended: alone, it walks the same tree
   uint32_t split_depth = 0;  // 0 when the walk is whole
   // The least uncovered count seen at any node (the uncovered count left by the best
   // partial placement), and that placement: `best_residues` with `best_used`.

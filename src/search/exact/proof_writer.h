@@ -1,6 +1,7 @@
-// The tracer that writes a refutation file: the moduli, the symmetry reductions, then the
-// search tree in depth-first order, one node a line (doc/amberlode-search.1, "PROOF
-// FILES"). A file of a whole walk that ends in "none" proves that no residues cover.
+// The tracer that writes a refutation file: the moduli, the group whose symmetries are
+// broken, then the search tree in depth-first order, one node a line
+// (doc/refutation-format.md). A file of a whole walk that ends in "none" proves that no
+// residues cover.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,9 @@ class ProofWriter : public Tracer {
  public:
   explicit ProofWriter(std::span<const uint32_t> moduli);
 
-  void symmetry(std::span<const size_t> translated, bool restricted, size_t unit_class) override;
+  void restart() override { text_ = header_; }
+  void group(uint32_t modulus) override;
+  void place(size_t j, std::span<const uint32_t> residues) override;
   void split(uint32_t part, uint32_t parts, uint32_t depth) override;
   void branch(uint32_t x, std::span<const uint32_t> classes) override;
   void bound(uint32_t prime) override;
@@ -27,6 +30,7 @@ class ProofWriter : public Tracer {
 
  private:
   std::vector<uint32_t> moduli_;
+  std::string header_;  // the header and the moduli
   std::string text_;
 };
 

@@ -1,4 +1,4 @@
-// What the exact search tells an observer as it goes: the symmetry it broke, every branch
+// What the exact search tells an observer as it goes: the symmetry it breaks, every branch
 // and every leaf, in the order of a depth-first walk. A proof writer turns these calls into
 // a refutation file; the default does nothing. The search never formats text itself.
 #pragma once
@@ -12,10 +12,15 @@ namespace amberlode::exact {
 class Tracer {
  public:
   virtual ~Tracer() = default;
-  // Once, before any branch: the classes `translated` are at residue 0, and class
-  // `unit_class` (when `restricted`) takes only divisors of its modulus.
-  virtual void symmetry(std::span<const size_t> /*translated*/, bool /*restricted*/,
-                        size_t /*unit_class*/) {}
+  // The walk starts over from the root under another seed (a restart): what was traced
+  // since the last restart is no part of the tree.
+  virtual void restart() {}
+  // Once, before any branch: the symmetries broken are the affine maps of Z/`modulus`
+  // (symmetry.h).
+  virtual void group(uint32_t /*modulus*/) {}
+  // A node of the tree's top part: class j takes each of `residues` in turn, one for every
+  // orbit of the maps that keep the classes placed above it; the children follow in order.
+  virtual void place(size_t /*j*/, std::span<const uint32_t> /*residues*/) {}
   // Once, before any branch, when the walk is one part of a split: the nodes at `depth`
   // are numbered in walk order, and this part walks those whose number is `part` modulo
   // `parts`.

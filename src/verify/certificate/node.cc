@@ -2,8 +2,7 @@
 #include "verify/certificate/node.h"
 
 #include <algorithm>
-
-#include "base/arith.h"
+#include <numeric>
 
 namespace amberlode {
 
@@ -72,7 +71,7 @@ uint64_t node_period(std::span<const NodeClass> node) {
   uint64_t m = 1;
   for (const NodeClass& c : node) {
     // Exact: both divide a common period below 2^64, and so does their lcm.
-    m = static_cast<uint64_t>(m / gcd_u128(m, c.modulus) * u128{c.modulus});
+    m = m / std::gcd(m, c.modulus) * c.modulus;
   }
   return m;
 }

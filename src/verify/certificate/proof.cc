@@ -1,9 +1,9 @@
 // The proof tree's builder; see proof.h.
 #include "verify/certificate/proof.h"
 
+#include <numeric>
 #include <utility>
 
-#include "base/arith.h"
 #include "base/hash.h"
 #include "verify/certificate/split_plan.h"
 
@@ -42,7 +42,8 @@ uint32_t ProofBuilder::visit(std::vector<NodeClass> node) {
     if (nodes_[it->second].classes == node) return it->second;
   }
   work_ += node.size();
-  if (work_ > budget_) {
+  // A proof stopped at the caller's request is never read: the call answers for it.
+  if (work_ > budget_ || poll_.at(work_)) {
     status_ = Status::too_costly;
     return FAILED;
   }
@@ -50,7 +51,7 @@ uint32_t ProofBuilder::visit(std::vector<NodeClass> node) {
   for (const NodeClass& c : node) {
     // Exact: every modulus divides a period below 2^64, and so does their lcm.
     if (period % c.modulus != 0) {
-      period = static_cast<uint64_t>(period / gcd_u128(period, c.modulus) * c.modulus);
+      period = period / std::gcd(period, c.modulus) * c.modulus;
     }
   }
   ProofNode out;

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/cancel.h"
 #include "base/factor.h"
 #include "verify/certificate/node.h"
 #include "verify/marking.h"
@@ -64,6 +65,7 @@ class ProofBuilder {
   SplitPrimes primes_;
   uint64_t leaf_bound_;
   uint64_t budget_;
+  CancelPoll poll_;
   uint64_t work_ = 0;
   Status status_ = Status::proved;
   std::vector<ProofNode> nodes_;

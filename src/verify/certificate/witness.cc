@@ -2,19 +2,26 @@
 #include "verify/certificate/witness.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "base/arith.h"
+#include "base/cancel.h"
 #include "verify/certificate/split_plan.h"
+#include "verify/marking.h"
 #include "verify/split/primes.h"
 
 namespace amberlode {
 
 namespace {
 
-// A subproblem of period up to this is marked with counts (a byte per residue, in the
-// first-level cache) rather than split further; bench/README.md has the figures that chose
+// A subproblem of period up to this is marked (two bitsets, in the first-level cache)
+// rather than split further; bench/README.md has the figures that chose
 // it.
 constexpr uint64_t WITNESS_LEAF = uint64_t{1} << 12;
+
+// Up to this period the witnesses are tested by one marking of the period (two bitsets of
+// 8 KiB) rather than class by class.
+constexpr uint64_t VERIFY_MARKING_PERIOD = uint64_t{1} << 16;
 
 struct Tracked {
   NodeClass c;
@@ -54,7 +61,8 @@ class Searcher {
   void visit(const std::vector<Tracked>& node, uint64_t c, uint64_t cq) {
     if (left_ == 0 || out_.status != WitnessSearch::Status::found) return;
     out_.work += node.size();
-    if (out_.work > budget_) {
+    // A search stopped at the caller's request is never read: the call answers for it.
+    if (out_.work > budget_ || poll_.at(out_.work)) {
       out_.status = WitnessSearch::Status::too_costly;
       return;
     }
@@ -75,7 +83,7 @@ class Searcher {
     for (const Tracked& t : node) {
       // Exact: every modulus divides a period below 2^64, and so does their lcm.
       if (period % t.c.modulus != 0) {
-        period = static_cast<uint64_t>(period / gcd_u128(period, t.c.modulus) * t.c.modulus);
+        period = period / std::gcd(period, t.c.modulus) * t.c.modulus;
       }
     }
     if (period <= WITNESS_LEAF) {
@@ -108,22 +116,22 @@ class Searcher {
   }
 
   void leaf(const std::vector<Tracked>& node, uint64_t c, uint64_t cq, uint64_t period) {
-    count_.assign(period, 0);
+    // Two bitsets (covered once, covered twice), laid a word at a time for the small
+    // moduli: a residue covered once is one that its class alone covers here. The work
+    // is still charged as one unit per residue of each class.
+    plain_.clear();
     for (const Tracked& t : node) {
-      for (uint64_t s = t.c.residue; s < period; s += t.c.modulus) {
-        count_[s] = static_cast<uint8_t>(std::min(count_[s] + 1, 2));
-      }
+      plain_.push_back(t.c);
       out_.work += period / t.c.modulus;
     }
+    marks_.mark(std::span<const NodeClass>(plain_), period);
     for (const Tracked& t : node) {
       if (!needed(t)) continue;
-      for (uint64_t s = t.c.residue; s < period; s += t.c.modulus) {
-        if (count_[s] == 1) {
-          out_.witnesses[t.index] = crt(c, cq, s, period);
-          needed_[t.index] = 0;
-          --left_;
-          break;
-        }
+      const uint64_t s = marks_.first_own_residue(t.c);
+      if (s < period) {
+        out_.witnesses[t.index] = crt(c, cq, s, period);
+        needed_[t.index] = 0;
+        --left_;
       }
     }
   }
@@ -138,9 +146,11 @@ class Searcher {
 
   SplitPrimes primes_;
   uint64_t budget_;
+  CancelPoll poll_;
   std::vector<uint8_t> needed_;
   size_t left_;
-  std::vector<uint8_t> count_;
+  std::vector<NodeClass> plain_;
+  StretchMarks marks_;
   WitnessSearch out_;
 };
 
@@ -152,8 +162,40 @@ WitnessSearch find_witnesses(std::span<const NodeClass> family, std::span<const 
 }
 
 bool is_witness(std::span<const NodeClass> family, size_t j, uint64_t w) {
+  if (w > UINT32_MAX) {
+    for (size_t i = 0; i < family.size(); ++i) {
+      if ((w % family[i].modulus == family[i].residue) != (i == j)) return false;
+    }
+    return true;
+  }
+  // A witness below 2^32 (every one, when the period is) is tested with 32-bit division,
+  // exact since w mod m is w itself for a modulus m at or above 2^32.
+  const auto w32 = static_cast<uint32_t>(w);
   for (size_t i = 0; i < family.size(); ++i) {
-    if ((w % family[i].modulus == family[i].residue) != (i == j)) return false;
+    const uint64_t m = family[i].modulus;
+    const uint64_t rest = m <= UINT32_MAX ? w32 % static_cast<uint32_t>(m) : w;
+    if ((rest == family[i].residue) != (i == j)) return false;
+  }
+  return true;
+}
+
+bool all_witnesses(std::span<const NodeClass> family, std::span<const uint64_t> witnesses,
+                   uint64_t period) {
+  if (period > VERIFY_MARKING_PERIOD) {
+    for (size_t j = 0; j < witnesses.size(); ++j) {
+      if (witnesses[j] >= period || !is_witness(family, j, witnesses[j])) return false;
+    }
+    return true;
+  }
+  // One marking of Z/L tells every residue covered exactly once, in place of a division
+  // by every modulus for every witness.
+  StretchMarks marks;
+  marks.mark(family, period);
+  for (size_t j = 0; j < witnesses.size(); ++j) {
+    const uint64_t w = witnesses[j];
+    if (w >= period || w % family[j].modulus != family[j].residue || !marks.covered_once(w)) {
+      return false;
+    }
   }
   return true;
 }

@@ -3,7 +3,7 @@
 // family the way the proof does, but without reducing it (a class inside another class
 // still counts, for it still covers the residues it shares), choosing one value t of each
 // group (every value of a group sees the same projected family), and marking the small
-// subproblems with counts: a residue covered once there, carried back to Z/L by the
+// subproblems in two bitsets: a residue covered once there, carried back to Z/L by the
 // Chinese remainder theorem along the path, is a residue of that class alone.
 #pragma once
 
@@ -36,5 +36,10 @@ WitnessSearch find_witnesses(std::span<const NodeClass> family, std::span<const 
 
 // Whether `w` lies in class j of `family` and in no other of its classes.
 bool is_witness(std::span<const NodeClass> family, size_t j, uint64_t w);
+
+// Whether witnesses[j] is a witness of class j of `family` for every j, the family's
+// period being `period`.
+bool all_witnesses(std::span<const NodeClass> family, std::span<const uint64_t> witnesses,
+                   uint64_t period);
 
 }  // namespace amberlode

@@ -1,5 +1,5 @@
 """amberlode-search end to end (exact stdout, stderr and status), and its refutations
-checked by amberlode-verify-certificate, which must refuse damaged ones."""
+checked by amberlode-verify-certificate (damaged ones: tests/search/exact)."""
 import os
 import subprocess
 import sys
@@ -24,7 +24,8 @@ def verify(path):
 
 class Answers(unittest.TestCase):
     def test_found_is_a_candidate_the_checker_passes(self):
-        self.assertEqual(run("2", "3", "4", "6", "12"),
+        # One thread: the same answer every time (more race to answer first).
+        self.assertEqual(run("--jobs", "1", "2", "3", "4", "6", "12"),
                          (0, "12\n5\n2 0\n3 0\n4 1\n6 1\n12 11\n", ""))
         for args in (["--divisors", "120", "--least", "3"], ["--divisors", "12"],
                      ["--divisors", "36", "--seed", "5"]):
@@ -49,10 +50,10 @@ class Answers(unittest.TestCase):
     def test_stopped_writes_the_best_family(self):
         with tempfile.TemporaryDirectory() as tmp:
             best = os.path.join(tmp, "best.txt")
-            status, out, err = run("--divisors", "240", "--least", "4", "--time-limit", "0.2",
+            status, out, err = run("--divisors", "5040", "--least", "7", "--time-limit", "0.2",
                                    "--best", best)
             self.assertEqual((status, out), (4, ""))
-            self.assertRegex(err, r"^stopped: the best family found leaves [1-9][0-9]* of 240 "
+            self.assertRegex(err, r"^stopped: the best family found leaves [1-9][0-9]* of 5040 "
                                   r"residues uncovered\n$")
             with open(best) as f:
                 fields = f.read().split()
@@ -65,104 +66,130 @@ class Answers(unittest.TestCase):
                               ""))
 
 
+class CandidateFiles(unittest.TestCase):
+    """--from and --minimize read the classes of a candidate file; --json prints the answer."""
+
+    def write(self, tmp, text):
+        path = os.path.join(tmp, "c.txt")
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def test_minimize_keeps_the_fewest_classes(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            # amberlode-report's irredundant subfamily keeps six of these; the least, five.
+            path = self.write(tmp, "24\n7\n2 0\n3 0\n4 1\n6 5\n8 3\n12 7\n24 15\n")
+            self.assertEqual(run("--minimize", path),
+                             (0, "12\n5\n2 0\n3 0\n4 1\n6 5\n12 7\n", ""))
+            status, out, err = run("--json", "--minimize", path)
+            self.assertEqual((status, err), (0, ""))
+            self.assertRegex(out, r'^\{"status": "found", "classes": \[\["2", "0"\], \["3", "0"\], '
+                                  r'\["4", "1"\], \["6", "5"\], \["12", "7"\]\], "uncovered": "0", '
+                                  r'"period": "24", "seconds": [0-9]+\.[0-9]{3}, "nodes": [0-9]+, '
+                                  r'"seed": "0"\}\n$')
+            path = self.write(tmp, "4\n2\n4 1\n4 3\n")
+            self.assertEqual(run("--minimize", path),
+                             (2, "", "amberlode-search: %s: modulus 4 is given twice\n%s"
+                              % (path, USAGE)))
+            path = self.write(tmp, "6\n2\n2 0\n3 0\n")
+            self.assertEqual(run("--minimize", path),
+                             (1, "the classes of the candidate do not cover the integers\n", ""))
+
+    def test_from_takes_the_moduli_and_a_cover_as_it_is(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = self.write(tmp, "12\n5\n2 2\n3 3\n4 5\n6 7\n12 23\n")
+            self.assertEqual(run("--from", path), (0, "12\n5\n2 0\n3 0\n4 1\n6 1\n12 11\n", ""))
+            path = self.write(tmp, "6\n3\n2 0\n3 0\n6 1\n")
+            self.assertEqual(run("--from", path, "--method", "exact"),
+                             (1, "no residues for these moduli cover the integers\n", ""))
+            for text, reason in [
+                ("6\n2\n2 0\n2 1\n", "modulus 2 is given twice"),
+                ("6\n3\n2 0\n", "missing modulus n_2"),
+                ("6\n1\n2 x\n", "residue a_1 is not a nonnegative integer"),
+                ("6\n1\n2 0\n7\n", 'unexpected extra token "7"'),
+            ]:
+                with self.subTest(text=text):
+                    path = self.write(tmp, text)
+                    self.assertEqual(run("--from", path),
+                                     (2, "", "amberlode-search: %s: %s\n%s" % (path, reason, USAGE)))
+
+    def test_json_of_each_outcome(self):
+        status, out, err = run("--json", "--method", "exact", "--divisors", "60", "--least", "3")
+        self.assertEqual((status, err), (1, ""))
+        self.assertRegex(out, r'^\{"status": "none", "classes": \[\], "uncovered": "0", '
+                              r'"period": "60", "seconds": [0-9.]+, "nodes": [1-9][0-9]*, '
+                              r'"seed": "0"\}\n$')
+        status, out, err = run("--json", "--method", "local", "--jobs", "1", "--divisors",
+                               "720720", "--least", "8", "--time-limit", "0.2")
+        self.assertEqual((status, err), (4, ""))
+        self.assertRegex(out, r'^\{"status": "stopped", "classes": \[.+\], "uncovered": "[1-9][0-9]*", '
+                              r'"period": "720720", ')
+
+
+USAGE = ("usage: amberlode-search [options] N1 N2 ...\n"
+         "       amberlode-search [options] --divisors L [--least M]\n"
+         "       amberlode-search [options] --from FILE | --minimize FILE\n"
+         "Try 'amberlode-search --help' for more information.\n")
+
+
 class WrongCommandLines(unittest.TestCase):
     def test_usage_errors(self):
-        tail = "\nTry 'amberlode-search --help'.\n"
+        top = "18446744073709551615"
         for args, reason in [
             ((), "no moduli given"),
+            (("--seed", "3"), "no moduli given"),
             (("2", "3", "3"), "modulus 3 is given twice"),
             (("0", "2"), "a modulus must be at least 2, not 0"),
             (("1", "2"), "a modulus must be at least 2, not 1"),
             (("2", "x"), "modulus 'x' is not a number"),
-            (("--divisors", "0"), "--divisors needs a number from 1, not '0'"),
+            (("2", "-3"), "unknown option '-3'"),
+            (("2", "1e3"), "modulus '1e3' is not a number"),
+            (("2", "340282366920938463463374607431768211456"),
+             "modulus '340282366920938463463374607431768211456' is not a number"),
+            (("--divisors", "0"), "option --divisors needs an integer from 1 to %s, not '0'" % top),
             (("--divisors", "1"), "no divisor of the period is at least --least"),
-            (("--divisors", "12", "5"), "give the moduli or --divisors, not both"),
-            (("--divisors", "12", "--least", "1"), "--least needs a number from 2"),
-            (("--bogus",), "unknown option --bogus"),
-            (("--seed",), "--seed needs a value"),
-            (("--quiet=1", "2"), "--quiet takes no value"),
-            (("--method", "magic", "2"), "--method needs auto or exact, not 'magic'"),
-            (("--split", "0/2", "2"), "--split needs I/N with 1 <= I <= N <= 1000000, not '0/2'"),
-            (("--split", "3/2", "2"), "--split needs I/N with 1 <= I <= N <= 1000000, not '3/2'"),
-            (("--time-limit", "-1", "2"), "--time-limit needs a number of seconds above 0, "
-                                          "not '-1'"),
+            (("--divisors", "12", "5"),
+             "give the moduli, --divisors, --from or --minimize, only one of them"),
+            (("--from", "a.txt", "--minimize", "b.txt"),
+             "give the moduli, --divisors, --from or --minimize, only one of them"),
+            (("--divisors", "12", "--least", "1"),
+             "option --least needs an integer from 2 to %s, not '1'" % top),
+            (("--bogus",), "unknown option '--bogus'"),
+            (("--seed",), "option --seed needs a number"),
+            (("--quiet=1", "2"), "option --quiet takes no value"),
+            (("--method", "magic", "2"),
+             "option --method needs auto, greedy, local or exact, not 'magic'"),
+            (("--split", "0/2", "2"),
+             "option --split needs I/N with 1 <= I <= N <= 1000000, not '0/2'"),
+            (("--split", "3/2", "2"),
+             "option --split needs I/N with 1 <= I <= N <= 1000000, not '3/2'"),
+            (("--time-limit", "-1", "2"),
+             "option --time-limit needs a number of seconds above 0, not '-1'"),
+            (("--time-limit", "nan", "2"),
+             "option --time-limit needs a number of seconds above 0, not 'nan'"),
+            (("--jobs", "0", "2"), "option --jobs needs an integer from 1 to 1024, not '0'"),
             (("--divisors", "200000000"),
              "the period 200000000 is above the period limit 100000000"),
             (("99999989", "99999971"),
              "the period of the moduli is above the period limit 100000000"),
-            (("--period-limit", "0", "2"), "--period-limit needs a number from 1 to 2^64 - 1, "
-                                           "not '0'"),
+            (("--period-limit", "0", "2"),
+             "option --period-limit needs an integer from 1 to %s, not '0'" % top),
+            (("--period-limit", "18446744073709551616", "2"),
+             "option --period-limit needs an integer from 1 to %s, not '18446744073709551616'"
+             % top),
+            (("--from", "/nonexistent/c.txt"),
+             "cannot read /nonexistent/c.txt: No such file or directory (os error 2)"),
         ]:
             with self.subTest(args=args):
-                self.assertEqual(run(*args), (2, "", "amberlode-search: " + reason + tail))
+                self.assertEqual(run(*args), (2, "", "amberlode-search: " + reason + "\n" + USAGE))
 
     def test_help(self):
         status, out, err = run("--help")
         self.assertEqual((status, err), (0, ""))
         self.assertTrue(out.startswith("usage: amberlode-search [options] N1 N2 ...\n"))
-        for option in ("--divisors", "--proof", "--split", "--time-limit"):
-            self.assertIn("  " + option, out)
-
-
-class DamagedProofs(unittest.TestCase):
-    """Each damage of a sound proof, applied to the lines of the divisors >= 3 of 72."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        cls.path = os.path.join(cls.tmp.name, "proof.txt")
-        status, _, _ = run("--divisors", "72", "--least", "3", "--proof", cls.path)
-        assert status == 1
-        with open(cls.path) as f:
-            cls.lines = f.read().splitlines()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
-
-    def refused(self, lines):
-        path = os.path.join(self.tmp.name, "damaged.txt")
-        with open(path, "w") as f:
-            f.write("\n".join(lines) + "\n")
-        status, out, err = verify(path)
-        return status == 1 and out == "" and err.startswith(path + ":")
-
-    def test_sound_proof_accepted(self):
-        self.assertEqual(verify(self.path), (0, "OK\n", ""))
-
-    def test_another_header_is_no_proof(self):
-        path = os.path.join(self.tmp.name, "other.txt")
-        with open(path, "w") as f:
-            f.write("\n".join(["amberlode refutation 2"] + self.lines[1:]) + "\n")
-        status, out, err = verify(path)
-        self.assertEqual((status, out), (2, ""))
-        self.assertIn("expected the two files FAMILY and CERT, or one refutation PROOF", err)
-
-    def test_every_damage_refused(self):
-        lines = self.lines
-        branches = [i for i, l in enumerate(lines) if l.startswith("branch ") and
-                    len(l.split()) > 3]
-        bounds = [i for i, l in enumerate(lines) if l in ("bound",) or l.startswith("slices")]
-        b, c = branches[0], branches[-1]
-        damages = {
-            "a modulus left out": [lines[0], " ".join(lines[1].split()[:-1])] + lines[2:],
-            "a modulus added": [lines[0], lines[1] + " 144"] + lines[2:],
-            "translate not coprime": [l if not l.startswith("translate") else
-                                      "translate 3 6" for l in lines],
-            "a class dropped from a branch": lines[:c] + [" ".join(lines[c].split()[:-1])] +
-            lines[c + 1:],
-            "a branch on a covered residue": lines[:b] + ["branch 0 " + " ".join(
-                lines[b].split()[2:])] + lines[b + 1:],
-            "a bound that does not close": lines[:b] + ["bound", "end"],
-            "a leaf dropped": lines[:bounds[-1]] + lines[bounds[-1] + 1:],
-            "cut short": lines[:-1],
-            "a line after the end": lines + ["bound"],
-            "units on a translated class": [l if not l.startswith("units") else
-                                            "units 3" for l in lines],
-        }
-        for name, damaged in damages.items():
-            with self.subTest(damage=name):
-                self.assertTrue(self.refused(damaged))
+        for option in ("--divisors N", "--proof FILE", "--split I/N", "--time-limit S",
+                       "--from FILE", "--minimize FILE", "--json", "--progress", "--quiet"):
+            self.assertIn("  " + option + " ", out)
 
 
 if __name__ == "__main__":

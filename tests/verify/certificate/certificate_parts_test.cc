@@ -195,5 +195,42 @@ TEST(Witnesses, FoundExactlyForTheClassesThatHaveOne) {
   }
 }
 
+// The batch test of witnesses, by one marking on a short period and class by class on a
+// long one, against the literal test of each: lists mixing true witnesses, residues
+// covered twice, residues of another class and residues past the period.
+TEST(Witnesses, AllWitnessesAgreesWithTheLiteralTest) {
+  std::mt19937_64 rng(11);
+  for (const uint64_t period : {uint64_t{720}, uint64_t{3} << 17}) {
+    std::vector<uint64_t> divisors;
+    for (uint64_t d = 2; d <= period; ++d) {
+      if (period % d == 0 && (d <= 64 || rng() % 4 == 0)) divisors.push_back(d);
+    }
+    int accepted = 0;
+    for (int round = 0; round < 300; ++round) {
+      std::vector<NodeClass> family;
+      for (const uint64_t d : divisors) {
+        if (rng() % 3 == 0) family.push_back({d, rng() % d});
+      }
+      std::vector<uint64_t> witnesses;
+      bool want = true;
+      for (size_t j = 0; j < family.size() && witnesses.size() < 4; ++j) {
+        const NodeClass& c = family[j];
+        uint64_t w = c.residue + c.modulus * (rng() % (period / c.modulus));
+        for (uint64_t x = c.residue; x < period && rng() % 2 == 0; x += c.modulus) {
+          if (is_witness(family, j, x)) w = x;
+        }
+        if (rng() % 8 == 0) w = period + c.residue;  // in the class, past the period
+        witnesses.push_back(w);
+        want = want && w < period && is_witness(family, j, w);
+      }
+      accepted += want ? 1 : 0;
+      EXPECT_EQ(all_witnesses(family, witnesses, period), want)
+          << "period " << period << " round " << round;
+    }
+    EXPECT_GT(accepted, 10) << "period " << period;  // both answers are exercised
+    EXPECT_LT(accepted, 290) << "period " << period;
+  }
+}
+
 }  // namespace
 }  // namespace amberlode

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/cancel.h"
 #include "base/limits.h"
 #include "verify/sweep/block/calendar.h"
 #include "verify/sweep/block/probe.h"
@@ -66,6 +67,9 @@ class BlockSweep {
   SweepResult run() {
     const uint32_t blocks = ((plan_.period - 1) >> shift_) + 1;
     for (uint32_t block = 0; block < blocks; ++block) {
+      // A block is some microseconds of work. A stopped sweep's answer is never read: the
+      // call that asked to stop answers for it.
+      if (cancel_requested()) return {};
       const uint32_t start = block << shift_;
       const uint32_t valid = std::min(block_bits_, plan_.period - start);
       const size_t words = (valid + 63) / 64;
