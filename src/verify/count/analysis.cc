@@ -93,10 +93,14 @@ class Analysis {
     if (!d) return false;
     c->hole_period = *d;
     c->hole_class_count = c->uncovered_count / (period_ / *d);
-    const std::optional<std::vector<uint64_t>> below =
-        counter_.smallest_holes(std::min<uint64_t>(holes_, c->hole_class_count), *d);
-    if (!below) return false;
-    c->hole_classes.assign(below->begin(), below->end());
+    // The smallest holes below d are among the first holes, with no second search: either
+    // some first hole lies at d or beyond, and then every hole below d is a first hole, or
+    // all of them lie below d and they are the smallest there.
+    const size_t below = std::min<uint64_t>(holes_, c->hole_class_count);
+    for (const uint64_t h : *first) {
+      if (h >= *d || c->hole_classes.size() == below) break;
+      c->hole_classes.push_back(h);
+    }
     return true;
   }
 

@@ -26,6 +26,11 @@ namespace {
 // it only saves work, never changes a count. The three memos stay within about 8 MiB.
 constexpr MemoLimits MEMO_LIMITS = {size_t{1} << 17, size_t{1} << 15};
 
+// A node's histogram is summed in an array by multiplicity while the weights of its
+// classes add up to less than this beyond twice its classes (8 bytes an entry): the array
+// then costs no more than the walk over the node's classes, or a few kilobytes.
+constexpr uint64_t DENSE_MULTIPLICITY = 4096;
+
 // (position, residues it alone covers), by position.
 using Privates = std::vector<std::pair<uint32_t, uint64_t>>;
 
@@ -285,18 +290,35 @@ class Counter::Impl {
     }
     const size_t i = primes_.next(mask);
     const uint64_t rest = period / primes_[i].power;
+    // No residue is held more often than the weights of the node's classes add up to: while
+    // that is small the children's counts are summed in place by multiplicity, otherwise
+    // (many copies) as pairs sorted at the end.
+    uint64_t total = 0;
+    for (const SplitClass& c : node) total += weight(c);
+    const bool small = total < 2 * node.size() + DENSE_MULTIPLICITY;
+    std::vector<uint64_t> dense(small ? total + 1 : 0, 0);
     Histogram sum;
     Histogram child_histogram;
     const bool done =
         for_each_group(node, i, [&](const Group& g, std::span<const SplitClass> child) {
           if (!count_histogram(child, &child_histogram)) return false;
           const uint64_t factor = g.values * (rest / period_of(child));
+          if (!dense.empty()) {
+            for (const auto& [m, count] : child_histogram) dense[m] += count * factor;
+            return budget_->spend(child_histogram.size());
+          }
           for (const auto& [m, count] : child_histogram) sum.emplace_back(m, count * factor);
           if (sum.size() > 4 * (child_histogram.size() + 64)) merge_sorted(&sum);
           return budget_->spend(child_histogram.size());
         });
     if (!done) return false;
-    merge_sorted(&sum);
+    if (dense.empty()) {
+      merge_sorted(&sum);
+    } else {
+      for (uint64_t m = 0; m < dense.size(); ++m) {
+        if (dense[m] != 0) sum.emplace_back(m, dense[m]);
+      }
+    }
     histogram_memo_.store(keys_.key_of(node, mask), node, sum);
     *out = std::move(sum);
     return true;

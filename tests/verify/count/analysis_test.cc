@@ -113,6 +113,25 @@ TEST(CountCoverage, CopiesAreWeighted) {
   expect_agrees(classes, 10);
 }
 
+// Holes that repeat with a period below the family's: the hole classes are the holes below
+// that period, whether the first holes asked for stop short of it, reach past it, or are
+// all the holes there are.
+TEST(CountCoverage, HoleClassesBelowAShorterHolePeriod) {
+  // Holes 2 (mod 3) over 6 residues; 3 (mod 4) over 12 (1 mod 4 as its three lifts mod
+  // 12); 8 classes mod 30 over 450 (1 mod 3 and 2 mod 5 as their lifts mod 9 and 25).
+  const std::vector<std::vector<ResidueClass>> families = {
+      {{3, 0}, {6, 1}, {6, 4}},
+      {{2, 0}, {12, 1}, {12, 5}, {12, 9}},
+      {{2, 0}, {9, 1}, {9, 4}, {9, 7}, {25, 2}, {25, 7}, {25, 12}, {25, 17}, {25, 22}},
+  };
+  for (size_t f = 0; f < families.size(); ++f) {
+    for (const size_t holes : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{10}}) {
+      SCOPED_TRACE("family " + std::to_string(f) + ", holes " + std::to_string(holes));
+      expect_agrees(families[f], holes);
+    }
+  }
+}
+
 // Every hole asked for (SIZE_MAX): exactly the holes there are, smallest first.
 TEST(CountCoverage, ListsEveryHoleWhenAskedForAll) {
   const std::vector<ResidueClass> classes = {{2, 0}, {3, 0}, {5, 0}};
